@@ -1,0 +1,81 @@
+#include "frame/base/thread.h"
+
+#include <process.h>
+
+#include <memory>
+#include <new>
+
+#include "frame/base/event.h"
+
+namespace YBASELIB {
+namespace {
+
+constexpr DWORD kStartTimeoutMs = 15000;
+
+// The event is shared, because the starter may give up waiting before the thread has run.
+struct Launch {
+  YThread* runObject;
+  std::shared_ptr<YEvent> started;
+};
+
+}  // namespace
+
+bool YThread::Start(BOOL waitForStart, YThread* runObject) try {
+  if (thread_) return true;
+  const auto started = waitForStart ? std::make_shared<YEvent>() : nullptr;
+  auto launch = std::make_unique<Launch>(Launch{runObject ? runObject : this, started});
+
+  // Suspended until its handle is stored: an object that deletes itself may be gone right after.
+  const auto thread = reinterpret_cast<HANDLE>(
+      _beginthreadex(nullptr, 0, ThreadEntry, launch.get(), CREATE_SUSPENDED, &threadId_));
+  if (!thread) return false;
+  static_cast<void>(launch.release());  // The thread's now.
+  thread_.reset(thread);
+  ResumeThread(thread);
+
+  if (started) started->Wait(kStartTimeoutMs);
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+unsigned WINAPI YThread::ThreadEntry(void* argument) {
+  std::unique_ptr<Launch> launch(static_cast<Launch*>(argument));
+  YThread* const self = launch->runObject;
+  if (launch->started) {
+    // The first look at the message queue creates it.
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    launch->started->Set();
+  }
+  launch.reset();
+
+  const DWORD code = self->ThreadProcEx();
+  self->exitCode_ = code;
+  if (self->autoDelete_) delete self;
+  return code;
+}
+
+void YThread::SetAutoDelete(BOOL autoDelete) { autoDelete_ = autoDelete; }
+
+void YThread::Suspend() { SuspendThread(thread_.get()); }
+
+void YThread::Resume() { ResumeThread(thread_.get()); }
+
+void YThread::SetPriority(int priority) { SetThreadPriority(thread_.get(), priority); }
+
+BOOL YThread::GetExitCode(DWORD* code) { return GetExitCodeThread(thread_.get(), code); }
+
+void YThread::WaitForEnd() {
+  if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
+  thread_.reset();
+  threadId_ = 0;
+}
+
+DWORD YThread::ThreadProcEx() { return 0; }
+
+unsigned YThread::GetThreadId() { return threadId_; }
+
+bool YThread::IsRunning() { return thread_ != nullptr; }
+
+}  // namespace YBASELIB

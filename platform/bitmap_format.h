@@ -1,0 +1,56 @@
+// The arithmetic of BITMAPINFOHEADER.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// The biCompression of a format such as "I420".
+constexpr DWORD FourCc(const char (&name)[5]) {
+  return static_cast<DWORD>(name[0] | name[1] << 8 | name[2] << 16 | name[3] << 24);
+}
+
+constexpr bool IsPlanar420(DWORD compression) {
+  return compression == FourCc("I420") || compression == FourCc("IYUV") ||
+         compression == FourCc("YV12");
+}
+
+constexpr bool IsRgb(DWORD compression) {
+  return compression == BI_RGB || compression == BI_BITFIELDS || compression == FourCc("RGB5") ||
+         compression == FourCc("RGB6") || compression == FourCc("RGBA");
+}
+
+// The length of an RGB row, which is padded to a multiple of 4 bytes.
+constexpr int PaddedRowBytes(int width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
+
+// The distance between the rows of a frame; for planar formats, between those of the luma.
+constexpr int RowBytes(const BITMAPINFOHEADER& format) {
+  if (IsRgb(format.biCompression)) return PaddedRowBytes(format.biWidth, format.biBitCount);
+  return format.biBitCount / 8 * format.biWidth;
+}
+
+// The bytes that a frame takes, whatever biSizeImage says.
+constexpr uint64_t FrameBytes(const BITMAPINFOHEADER& format) {
+  const auto magnitude = [](int64_t side) -> uint64_t { return side < 0 ? -side : side; };
+  const uint64_t rowBits = magnitude(format.biWidth) * format.biBitCount;
+  const uint64_t rows = magnitude(format.biHeight);
+  return IsRgb(format.biCompression) ? (rowBits + 31) / 32 * 4 * rows : rowBits * rows / 8;
+}
+
+// A header of one plane, with its image size.
+constexpr BITMAPINFOHEADER MakeBitmapFormat(DWORD compression, int bitCount, int width,
+                                            int height) {
+  BITMAPINFOHEADER format = {};
+  format.biSize = sizeof(format);
+  format.biWidth = width;
+  format.biHeight = height;
+  format.biPlanes = 1;
+  format.biBitCount = static_cast<WORD>(bitCount);
+  format.biCompression = compression;
+  format.biSizeImage = static_cast<DWORD>(FrameBytes(format));
+  return format;
+}
+
+constexpr BITMAPINFOHEADER I420Format(int width, int height) {
+  return MakeBitmapFormat(FourCc("I420"), 12, width, height);
+}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kzmedia/audio_packet.h"
+
 // Called on the source's thread with one packet (an AudioPacketHeader and its frames), which is
 // valid during the call only. The result is ignored. A slow sink makes the source drop audio.
 struct IAudioEncSink {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-struct CapEncParams;
+#include "kzmedia/video_params.h"
 
 // Called on the source's thread with one packet (a VideoPacketHeader and one coded frame), which is
 // valid during the call only. The result is ignored. A slow sink makes the source drop frames.

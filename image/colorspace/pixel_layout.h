@@ -100,6 +100,8 @@ using Uyvy = PackedYuvLayout<1, 0, 2>;
 using Vyuy = PackedYuvLayout<1, 2, 0>;
 
 template <class Layout>
-concept PackedYuv = requires { Layout::kY0; };
+concept PackedYuv = requires {
+  Layout::kY0;
+};
 
 }  // namespace YImageFilter

@@ -9,6 +9,7 @@
 #include "tests/support/files.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/native_shell.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -46,6 +47,17 @@ TEST(Support, FfmpegRunsAndItsComplaintsAreSeen) {
   EXPECT_EQ(RunFfmpeg("-f lavfi -i sine=r=8000:d=1 -f s16le tone.raw"), "");
   EXPECT_EQ(LoadFile("tone.raw").size(), 16000u);
   EXPECT_THAT(RunFfmpeg("-i missing.wav -f null -"), testing::HasSubstr("missing.wav"));
+}
+
+TEST(Support, TheTestWindowShowsWhatIsDrawnIntoIt) {
+  TestWindow window(64, 48);
+  const HDC context = GetDC(window.Handle());
+  PatBlt(context, 32, 0, 32, 24, WHITENESS);
+  ReleaseDC(window.Handle(), context);
+  ASSERT_TRUE(window.WaitForColour(32, 23, RGB(255, 255, 255)));
+  EXPECT_EQ(window.Read().At(32, 24), TestWindow::kBackground);
+  window.Clear();
+  EXPECT_EQ(window.Read().At(32, 23), TestWindow::kBackground);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ struct Rgb {
   int32_t blue;
 };
 
+constexpr Rgb operator+(Rgb a, Rgb b) {
+  return {a.red + b.red, a.green + b.green, a.blue + b.blue};
+}
+
 // One byte per channel, at the given offsets. A fourth byte is a filler, which Write sets to 0.
 template <int bytes, int red, int green, int blue>
 struct ByteRgbLayout {

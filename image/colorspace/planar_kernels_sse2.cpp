@@ -1,0 +1,7 @@
+#include "image/colorspace/planar_kernels_simd.h"
+
+namespace YImageFilter {
+
+constexpr PlanarKernels kPlanarKernelsSse2 = simd::kPlanarKernels;
+
+}  // namespace YImageFilter

@@ -29,7 +29,7 @@ void PrintWide(const wchar_t* format, ...) {
   va_start(arguments, format);
   const std::wstring text = FormatWideV(format, arguments);
   va_end(arguments);
-  std::fputws(text.c_str(), stdout);
+  std::fputs(ToUtf8(text).c_str(), stdout);
 }
 
 std::string ToUtf8(std::wstring_view text) {

@@ -15,6 +15,11 @@ constexpr bool IsPlanar420(DWORD compression) {
          compression == FourCc("YV12");
 }
 
+// A plane of luma, then one in which U and V alternate.
+constexpr bool IsSemiPlanar420(DWORD compression) {
+  return compression == FourCc("NV12") || compression == FourCc("NV21");
+}
+
 constexpr bool IsRgb(DWORD compression) {
   return compression == BI_RGB || compression == BI_BITFIELDS || compression == FourCc("RGB5") ||
          compression == FourCc("RGB6") || compression == FourCc("RGBA");

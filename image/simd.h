@@ -124,6 +124,13 @@ inline Bytes Average(Bytes a, Bytes b) {
   return Bytes(KZ_SIMD(avg_epu8)(Register(a), Register(b)));
 }
 
+// The compiler turns a product with a constant that it can see into a slower chain of shifts.
+inline Words Times(Words words, int16_t factor) {
+  Words factors = Words{} + factor;
+  asm("" : "+x"(factors));
+  return words * factors;
+}
+
 inline Words AddSaturated(Words a, Words b) {
   return Words(KZ_SIMD(adds_epi16)(Register(a), Register(b)));
 }

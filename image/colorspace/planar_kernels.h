@@ -9,7 +9,8 @@ namespace YImageFilter {
 // Converts as many of the leading columns as it can, and returns their number, which is even.
 using RowPairKernel = int32_t (*)(RowPair rows, int32_t width);
 
-// The vector code of one instruction set; null where it has none.
+// The vector code of one instruction set. The last three need a byte shuffle, and are null for
+// SSE2.
 struct PlanarKernels {
   RowPairKernel inputYuy2 = nullptr;
   RowPairKernel inputUyvy = nullptr;

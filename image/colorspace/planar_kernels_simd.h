@@ -101,14 +101,15 @@ void PlanarToRgbStep(const RowPair& rows, int32_t x) {
   const Words cb = LoadWidened(rows.u + x / 2) - kChromaOffset;
   const Words cr = LoadWidened(rows.v + x / 2) - kChromaOffset;
   const auto forEachColumn = [](Words terms) { return Interleave(terms, terms); };
-  const Halves<Words> red = forEachColumn(cr * Gains::kVToRed);
-  const Halves<Words> green = forEachColumn(cb * Gains::kUToGreen + cr * Gains::kVToGreen);
-  const Halves<Words> blue = forEachColumn(cb * Gains::kUToBlue);
+  const Halves<Words> red = forEachColumn(Times(cr, Gains::kVToRed));
+  const Halves<Words> green =
+      forEachColumn(Times(cb, Gains::kUToGreen) + Times(cr, Gains::kVToGreen));
+  const Halves<Words> blue = forEachColumn(Times(cb, Gains::kUToBlue));
 
   const auto convertRow = [&](int row) {
     const Halves<Words> luma = Widen(Load(rows.y[row] + x));
-    const Words low = (luma.low - kLumaOffset) * Gains::kLumaGain;
-    const Words high = (luma.high - kLumaOffset) * Gains::kLumaGain;
+    const Words low = Times(luma.low - kLumaOffset, Gains::kLumaGain);
+    const Words high = Times(luma.high - kLumaOffset, Gains::kLumaGain);
     // A sum that saturates is far above 255 either way.
     const auto levels = [&](const Halves<Words>& terms) {
       return Narrow(AddSaturated(low, terms.low) >> Gains::kFractionBits,

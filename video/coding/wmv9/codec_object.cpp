@@ -35,7 +35,8 @@ HRESULT FeedData(IMediaObject* object, const uint8_t* data, uint32_t length, int
   if (!object || !data || !buffer || length == 0) return E_INVALIDARG;
 
   DWORD status = 0;
-  if (const HRESULT result = object->GetInputStatus(kStream, &status); FAILED(result)) return result;
+  if (const HRESULT result = object->GetInputStatus(kStream, &status); FAILED(result))
+    return result;
   if (!(status & DMO_INPUT_STATUSF_ACCEPT_DATA)) return kNotAcceptingInput;
 
   DWORD flags = DMO_INPUT_DATA_BUFFERF_SYNCPOINT;

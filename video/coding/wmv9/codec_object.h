@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <mediaerr.h>
 #include <mediaobj.h>
 #include <oaidl.h>
 
@@ -18,6 +19,9 @@ namespace WMV9Codec {
 inline constexpr DWORD kStream = 0;
 
 inline constexpr int64_t kNoTime = -1;
+
+// Ends the list of an object's types.
+inline constexpr auto kNoMoreTypes = static_cast<HRESULT>(DMO_E_NO_MORE_ITEMS);
 
 // A codec object with its types and the buffers through which it is fed and read.
 struct CodecObject {

@@ -2,12 +2,12 @@
 
 #include <dshow.h>
 #include <dvdmedia.h>
-#include <mediaerr.h>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "platform/bitmap_format.h"
 #include "platform/wide_text.h"
 #include "video/coding/wmv9/codec_object.h"
 #include "video/coding/wmv9/codec_private_data.h"
@@ -30,7 +30,7 @@ struct ColorFormat {
 };
 
 ColorFormat Yuv(const char (&name)[5], WORD bitCount) {
-  const DWORD fourCc = MAKEFOURCC(name[0], name[1], name[2], name[3]);
+  const DWORD fourCc = FourCc(name);
   return {SubtypeOf(fourCc), bitCount, fourCc, fourCc};
 }
 
@@ -70,12 +70,7 @@ VIDEOINFOHEADER MakeVideoInfo(int width, int height, WORD bitCount, DWORD compre
                               DWORD imageSize) {
   VIDEOINFOHEADER info = {};
   info.rcSource = info.rcTarget = {0, 0, width, height};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = bitCount;
-  info.bmiHeader.biCompression = compression;
+  info.bmiHeader = MakeBitmapFormat(compression, bitCount, width, height);
   info.bmiHeader.biSizeImage = imageSize;
   return info;
 }
@@ -133,7 +128,7 @@ HRESULT MakeVideoInputType(const WmvEncoderConfig& config, DmoMediaType* type) {
     return E_INVALIDARG;
   }
 
-  const DWORD stride = (format->bitCount * config.width + 31) / 32 * 4;
+  const DWORD stride = PaddedRowBytes(config.width, format->bitCount);
   const DWORD imageSize = stride * config.height;
   VIDEOINFOHEADER info = MakeVideoInfo(config.width, config.height, format->bitCount,
                                        format->inputCompression, imageSize);
@@ -193,7 +188,7 @@ HRESULT FindDecoderOutputType(IMediaObject& decoder, ColorCode colorCode, DmoMed
   if (!format) return kNoVideoOutputType;
   for (DWORD index = 0;; ++index) {
     const HRESULT result = decoder.GetOutputType(kStream, index, type->Put());
-    if (FAILED(result)) return result == DMO_E_NO_MORE_ITEMS ? kNoVideoOutputType : result;
+    if (FAILED(result)) return result == kNoMoreTypes ? kNoVideoOutputType : result;
     const auto* info = type->FormatAs<VIDEOINFOHEADER>(FORMAT_VideoInfo);
     if (!info) return kOutputTypeIsNotVideo;
     if (info->bmiHeader.biCompression == format->outputCompression &&

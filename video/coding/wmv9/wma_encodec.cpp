@@ -1,6 +1,5 @@
 #include "video/coding/wmv9/wma_encodec.h"
 
-#include <mediaerr.h>
 #include <uuids.h>
 #include <wmcodecdsp.h>
 
@@ -95,7 +94,7 @@ HRESULT TWMAEncodec::ChooseOutputType() {
   int64_t nearestDistance = kTooFar;
   for (DWORD index = 0;; ++index) {
     const HRESULT result = codec_.object->GetOutputType(kStream, index, type.Put());
-    if (result == DMO_E_NO_MORE_ITEMS) break;
+    if (result == kNoMoreTypes) break;
     if (FAILED(result)) return result;
     const auto* format = type.FormatAs<WAVEFORMATEX>(FORMAT_WaveFormatEx);
     if (!format) return kOutputTypeIsNotAudio;

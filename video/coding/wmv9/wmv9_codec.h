@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/bitmap_format.h"
+
 namespace WMV9Codec {
 
 class TWMAEncodec;
@@ -23,11 +25,11 @@ constexpr GUID SubtypeOf(DWORD code) {
   return {code, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 }
 
-inline constexpr GUID kSubtypeWmv1 = SubtypeOf(MAKEFOURCC('W', 'M', 'V', '1'));
-inline constexpr GUID kSubtypeWmv2 = SubtypeOf(MAKEFOURCC('W', 'M', 'V', '2'));
-inline constexpr GUID kSubtypeWmv3 = SubtypeOf(MAKEFOURCC('W', 'M', 'V', '3'));
-inline constexpr GUID kSubtypeMss1 = SubtypeOf(MAKEFOURCC('M', 'S', 'S', '1'));
-inline constexpr GUID kSubtypeMss2 = SubtypeOf(MAKEFOURCC('M', 'S', 'S', '2'));
+inline constexpr GUID kSubtypeWmv1 = SubtypeOf(FourCc("WMV1"));
+inline constexpr GUID kSubtypeWmv2 = SubtypeOf(FourCc("WMV2"));
+inline constexpr GUID kSubtypeWmv3 = SubtypeOf(FourCc("WMV3"));
+inline constexpr GUID kSubtypeMss1 = SubtypeOf(FourCc("MSS1"));
+inline constexpr GUID kSubtypeMss2 = SubtypeOf(FourCc("MSS2"));
 
 // The pixel format of the uncompressed pictures.
 enum class ColorCode : int32_t {

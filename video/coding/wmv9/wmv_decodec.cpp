@@ -78,10 +78,9 @@ int TWMVDecodec::Decode(std::span<const uint8_t> bytes, uint8_t* output, uint32_
     return kWmvFailed;
   }
 
-  HRESULT result =
-      FeedData(codec_.object.Get(), packet.bitstream.data(),
-               static_cast<uint32_t>(packet.bitstream.size()), kNoTime, kNoTime,
-               codec_.inputBuffer.Get());
+  HRESULT result = FeedData(codec_.object.Get(), packet.bitstream.data(),
+                            static_cast<uint32_t>(packet.bitstream.size()), kNoTime, kNoTime,
+                            codec_.inputBuffer.Get());
   if (FAILED(result)) {
     PrintWide(L"WMV Decoder: Feed Data Failed,hr = %x.\n", result);
     return kWmvFailed;

@@ -27,7 +27,9 @@ uint32_t BitstreamCapacity(uint32_t width, uint32_t height) {
   return std::max(wholeBlocks(width) * wholeBlocks(height) * 3, kSmallest);
 }
 
-bool CanBeInterlaced(ColorCode code) { return code != ColorCode::kI420 && code != ColorCode::kIyuv; }
+bool CanBeInterlaced(ColorCode code) {
+  return code != ColorCode::kI420 && code != ColorCode::kIyuv;
+}
 
 }  // namespace
 

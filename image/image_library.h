@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace YImageFilter {
 
@@ -63,6 +64,11 @@ void ImgTextWriter_DrawAt(CImgTextWriter* writer, uint8_t* frame, int lumaStride
 // Sets the handle to null.
 void ImgTextWriter_Destroy(CImgTextWriter** writer);
 
+struct TextWriterDeleter {
+  void operator()(CImgTextWriter* writer) const { ImgTextWriter_Destroy(&writer); }
+};
+using OwnedTextWriter = std::unique_ptr<CImgTextWriter, TextWriterDeleter>;
+
 // Conversion between formats. A converter does not scale.
 
 CImgConverter* ImgConverter_Create();
@@ -78,6 +84,11 @@ int ImgConverter_Convert(CImgConverter* converter, const uint8_t* src, int srcSi
 int ImgConverter_ConvertInPlace(CImgConverter* converter, uint8_t* buffer, int size, int srcStride);
 // Leaves the handle as it is.
 void ImgConverter_Destroy(CImgConverter** converter);
+
+struct ConverterDeleter {
+  void operator()(CImgConverter* converter) const { ImgConverter_Destroy(&converter); }
+};
+using OwnedConverter = std::unique_ptr<CImgConverter, ConverterDeleter>;
 
 // Filters for planar 4:2:0 frames. They work in place, and pass a frame untouched when its size is
 // not the image size of their format.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "image/fast_copy.h"
@@ -42,10 +41,6 @@ int64_t BytesSpanned(const FrameShape& shape) {
     start += stride * plane.rows;
   }
   return end;
-}
-
-bool SameHeader(const BITMAPINFOHEADER& a, const BITMAPINFOHEADER& b) {
-  return std::memcmp(&a, &b, sizeof(BITMAPINFOHEADER)) == 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 
 // The biCompression of a format such as "I420".
 constexpr DWORD FourCc(const char (&name)[5]) {
@@ -23,6 +24,11 @@ constexpr bool IsSemiPlanar420(DWORD compression) {
 constexpr bool IsRgb(DWORD compression) {
   return compression == BI_RGB || compression == BI_BITFIELDS || compression == FourCc("RGB5") ||
          compression == FourCc("RGB6") || compression == FourCc("RGBA");
+}
+
+// In all of their fields.
+inline bool SameHeader(const BITMAPINFOHEADER& a, const BITMAPINFOHEADER& b) {
+  return std::memcmp(&a, &b, sizeof(BITMAPINFOHEADER)) == 0;
 }
 
 // The length of an RGB row, which is padded to a multiple of 4 bytes.

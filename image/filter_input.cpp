@@ -1,0 +1,23 @@
+#include "image/filter_input.h"
+
+#include "platform/bitmap_format.h"
+
+namespace YImageFilter {
+
+FilterInput::Format FilterInput::SetFormat(const BITMAPINFOHEADER& header) {
+  if (!IsPlanar420(header.biCompression)) return Format::kRefused;
+  if (SameHeader(header, header_)) return Format::kSame;
+  Release();
+  header_ = header;
+  return Format::kNew;
+}
+
+const TplaneSet* FilterInput::Copy(uint8_t* frame, int size, int lumaStride) {
+  if (!HasPicture(header_, frame, lumaStride) || !IsImageSize(header_, size)) return nullptr;
+  if (!planeSet_.buffer && !planeSet_.Setup(header_)) return nullptr;
+  const Frame420 source(frame, header_.biHeight, lumaStride);
+  planeSet_.CopyIn(source.planes, source.strides);
+  return &planeSet_;
+}
+
+}  // namespace YImageFilter

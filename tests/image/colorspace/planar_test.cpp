@@ -13,6 +13,7 @@
 #include "image/colorspace/planar_dispatch.h"
 #include "image/colorspace/planar_fast.h"
 #include "image/colorspace/routine_table.h"
+#include "tests/image/noise_plane.h"
 #include "tests/image/simd_levels.h"
 #include "tests/support/guarded_buffer.h"
 
@@ -61,27 +62,6 @@ struct Shape {
   bool interlaced = false;
 };
 
-// Noise that ends with the last pixel of the last row, and lies against a no-access page.
-class Plane {
- public:
-  Plane(int rowBytes, int rows, int padding, bool flipped, Guard guard, std::minstd_rand& random)
-      : stride(flipped ? -(rowBytes + padding) : rowBytes + padding),
-        memory(rows > 0 ? (rows - 1) * (rowBytes + padding) + rowBytes : 0, guard),
-        top(memory.data() + (flipped && rows > 0 ? (rows - 1) * -stride : 0)) {
-    // Half of the samples are extreme, to provoke every overflow.
-    for (uint8_t& byte : memory) {
-      const uint32_t noise = random() >> 8;
-      byte = noise & 0x100 ? static_cast<uint8_t>(noise) : (noise & 1) * 255;
-    }
-  }
-
-  uint8_t* operator[](int row) const { return top + row * stride; }
-
-  const int stride;
-  GuardedBuffer memory;
-  uint8_t* const top;
-};
-
 // Two of the same format and shape start with the same noise.
 struct Frame : Shape {
   Frame(const Format& packedFormat, const Shape& shape, Guard guard = Guard::kAfter)
@@ -123,7 +103,7 @@ struct Frame : Shape {
 
   const Format format;
   std::minstd_rand random;
-  Plane packed, y, u, v;
+  NoisePlane packed, y, u, v;
 };
 
 std::array<int, 3> ReadRgb(const Format& format, const uint8_t* pixel) {
@@ -289,7 +269,7 @@ TEST_F(PlanarConversion, ArgbRoutinesFollowTheModel) {
   });
 }
 
-void FillPixels(const Plane& plane, const Bytes& pixel) {
+void FillPixels(const NoisePlane& plane, const Bytes& pixel) {
   for (size_t i = 0; i < plane.memory.size(); ++i) plane.memory.data()[i] = pixel[i % pixel.size()];
 }
 

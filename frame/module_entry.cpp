@@ -10,6 +10,7 @@
 #include "frame/frame_unknown.h"
 #include "frame/host_logger.h"
 #include "kzmedia/module.h"
+#include "video/coding/video_coding.h"
 
 namespace FRAMEWORKSDK {
 namespace {
@@ -54,7 +55,12 @@ HRESULT WINAPI CreateInstance(REFCLSID classId, REFIID iid, IUnknown* outer, IUn
 }  // namespace FRAMEWORKSDK
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* /*reserved*/) {
-  if (reason == DLL_PROCESS_ATTACH) FRAMEWORKSDK::g_module = module;
+  if (reason == DLL_PROCESS_ATTACH) {
+    FRAMEWORKSDK::g_module = module;
+    YVideo::InitVideo(module, FRAMEWORKSDK::LogToHost);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    YVideo::ReleaseVideo();
+  }
   return TRUE;
 }
 

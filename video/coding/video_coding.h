@@ -99,7 +99,7 @@ void DestroyVideoEncoder(CVideoEncoder** encoder);
 // `output` is the format in which the caller wants the pictures. Windows Media Video needs COM on
 // the calling thread.
 CVideoDecoder* CreateVideoDecoder(int codecId, const BITMAPINFOHEADER* output);
-// Fails for a damaged frame, and for a picture that does not fit the capacity.
+// Fails when the frame yields no picture of the output's size, or the picture does not fit.
 int DecodeVideoFrame(CVideoDecoder* decoder, VideoCodecFrame* frame);
 // Sets *decoder to null.
 void DestroyVideoDecoder(CVideoDecoder** decoder);

@@ -1,6 +1,5 @@
 #include "image/converter.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -11,6 +10,9 @@
 
 namespace YImageFilter {
 namespace {
+
+// Sizes and offsets are 32 bits wide, and a pixel takes up to 4 bytes.
+constexpr int64_t kMaxPixels = INT32_MAX / 4;
 
 struct PlaneShape {
   int stride;
@@ -84,8 +86,10 @@ bool CImgConverter::BuildEngineRoute() {
 bool CImgConverter::InputFitsOutput() const {
   const int64_t outHeight = outHeader_.biHeight;
   const int64_t outRows = IsRgb(outHeader_.biCompression) ? std::abs(outHeight) : outHeight;
-  return inHeader_.biWidth >= 1 && inHeader_.biWidth <= outHeader_.biWidth &&
-         inHeader_.biHeight >= 1 && inHeader_.biHeight <= outRows;
+  const int64_t width = inHeader_.biWidth;
+  const int64_t height = inHeader_.biHeight;
+  return width >= 1 && width <= outHeader_.biWidth && height >= 1 && height <= outRows &&
+         width * height <= kMaxPixels;
 }
 
 int CImgConverter::Convert(const uint8_t* src, int srcSize, int srcStride, uint8_t* dst,

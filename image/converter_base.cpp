@@ -33,7 +33,8 @@ int CImgConverterBase::UnpaddedRowBytes(const BITMAPINFOHEADER& header) {
   const TcolorSpaceInfo* info = ColorSpaceFromHeader(flags, strides, header);
   if (info) return info->Bpp * header.biWidth;
   if (IsSemiPlanar420(header.biCompression)) return header.biWidth;
-  return header.biBitCount * header.biWidth / 8;
+  const int64_t bits = header.biBitCount == 15 ? 16 : header.biBitCount;
+  return static_cast<int>(bits * header.biWidth / 8);
 }
 
 }  // namespace YImageFilter

@@ -72,12 +72,14 @@ using OwnedTextWriter = std::unique_ptr<CImgTextWriter, TextWriterDeleter>;
 // Conversion between formats. A converter does not scale.
 
 CImgConverter* ImgConverter_Create();
-// 0 for an unknown format, or a width or height below 1. `flip` turns the picture upside down.
-// Repeating the last call costs nothing.
+// 0 for an unknown format, a width or height below 1, or an output smaller than the input. NV12 and
+// NV21 pair only with planar 4:2:0, and there the output may be smaller but not larger. `flip`
+// turns the picture upside down. Repeating the last call costs nothing.
 int ImgConverter_Init(CImgConverter* converter, const BITMAPINFOHEADER* in,
                       const BITMAPINFOHEADER* out, int flip);
-// The result is the number of rows converted, 0 for a pair of formats that has no routine; for
-// NV12 and NV21 it is libyuv's status instead, in which 0 is success.
+// The result is the number of rows converted: 0 when `srcSize` is too small for a frame, and for a
+// pair without a routine, such as two kinds of RGB. Every format converts to and from planar 4:2:0.
+// For NV12 and NV21 the result is libyuv's status instead, in which 0 is success.
 int ImgConverter_Convert(CImgConverter* converter, const uint8_t* src, int srcSize, int srcStride,
                          uint8_t* dst, int dstStride);
 // `size` is that of the input. The buffer must also hold the output, whose rows are not padded.

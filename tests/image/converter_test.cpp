@@ -269,6 +269,7 @@ TEST_F(Converter, ARefusedInitStaysRefusedAndConvertsNothing) {
       {kNv12, I420Format(kWidth, -kHeight)},
       {kRgb24, I420Format(kWidth - 2, kHeight)},
       {kI420, I420Format(kWidth, kHeight - 2)},
+      {MakeBitmapFormat(FourCc("YUY2"), 16, 1 << 29, 2), I420Format(1 << 29, 2)},
   };
   const Bytes source(kRgb24.biSizeImage, 1);
   Bytes result(kRgb24.biSizeImage);

@@ -11,14 +11,16 @@ namespace YImageFilter {
 // samples around it. The outermost columns, the first row and the last two are copied as they are.
 class TimgFilterUnsharp final {
  public:
-  void Reset() { ReleaseBuffers(); }
-  void ReleaseBuffers();
+  virtual void Reset() { ReleaseBuffers(); }
+  virtual void ReleaseBuffers();
 
-  void Process(const TplaneSet& planeSet, uint8_t* const dstPlanes[], const int dstStrides[]);
+  virtual void Process(const TplaneSet& planeSet, uint8_t* const dstPlanes[],
+                       const int dstStrides[]);
 
   // Writes nothing on a processor without MMX, or when there is no memory.
-  void ApplyUnsharp(int width, int height, const uint8_t* const srcPlanes[], const int srcStrides[],
-                    uint8_t* const dstPlanes[], const int dstStrides[]);
+  virtual void ApplyUnsharp(int width, int height, const uint8_t* const srcPlanes[],
+                            const int srcStrides[], uint8_t* const dstPlanes[],
+                            const int dstStrides[]);
 
  private:
   // The difference grows by this many 32nds.

@@ -52,8 +52,8 @@ struct DenoiseMemory {
   static constexpr int kPlanes = 3;
 
   AlignedArray<LineSample> line;
-  AlignedArray<FrameSample> planes[kPlanes];
-  int strides[kPlanes] = {};
+  std::array<AlignedArray<FrameSample>, kPlanes> planes;
+  std::array<int, kPlanes> strides = {};
 };
 
 // In whole levels.

@@ -34,8 +34,8 @@ class Selection {
   explicit operator bool() const { return previous_ != nullptr; }
 
  private:
-  const HDC dc_;
-  const HGDIOBJ previous_;
+  HDC dc_;
+  HGDIOBJ previous_;
 };
 
 int CALLBACK NoteFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
@@ -127,7 +127,7 @@ TextBitmap DrawTextBitmap(std::wstring_view text, LOGFONTW font, int lineHeight)
   if (!display) return {};
   const OwnedDc canvas(CreateCompatibleDC(display.get()));
   if (!canvas) return {};
-  const HDC dc = canvas.get();
+  HDC dc = canvas.get();
   SetMapMode(dc, MM_TEXT);
 
   font.lfHeight = -(2 * MulDiv(lineHeight, GetDeviceCaps(dc, LOGPIXELSY), 72)) / 3;

@@ -159,13 +159,15 @@ TEST(Denoise, BlackAndWhiteNeverWrapAtAnyStrength) {
       SCOPED_TRACE(testing::PrintToString(std::pair(strength, extreme)));
       const Filter filter = MakeFilter(kSmall);
       ImgDenoise_SetStrength(filter.get(), strength);
-      for (int n = 0; n < 20; ++n) {
-        // A few specks of one level keep the smoothed values just beside the extreme.
-        Bytes frame = Noise(kSmall.Size(), n, 0, 30);
-        for (uint8_t& sample : frame) sample = extreme ^ (sample == 0);
+      // Faint noise on the extreme makes results round past it; the third frame shows what is
+      // remembered of them.
+      for (const auto& [lowest, highest] : {std::pair(0, 0), std::pair(0, 3), std::pair(20, 20)}) {
+        Bytes frame = Noise(kSmall.Size(), 1, lowest, highest);
+        frame[0] = 0;
+        for (uint8_t& sample : frame) sample ^= extreme;
         Bytes offsets = Denoised(filter, kSmall, frame);
         for (uint8_t& sample : offsets) sample ^= extreme;
-        ASSERT_THAT(offsets, Each(Le(1)));
+        ASSERT_THAT(offsets, Each(Le(highest)));
       }
     }
   }

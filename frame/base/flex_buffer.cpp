@@ -36,4 +36,9 @@ BOOL YFlexBuffer::Reserve(uint32_t size) {
   return data_ != nullptr;
 }
 
+void YFlexBuffer::Free() {
+  data_.reset();
+  capacity_ = dataLength_ = 0;
+}
+
 }  // namespace YBASELIB

@@ -24,6 +24,9 @@ class YFlexBuffer {
   virtual uint32_t GetCapacity() const;
   virtual BOOL Reserve(uint32_t size);
 
+  // Gives the block back, which leaves the buffer empty.
+  void Free();
+
  private:
   uint32_t capacity_ = 0;
   uint32_t dataLength_ = 0;

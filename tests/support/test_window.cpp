@@ -35,10 +35,12 @@ bool ColoursMatch(COLORREF a, COLORREF b, int tolerance) {
 
 TestWindow::TestWindow(int width, int height, int left, int top) {
   [[maybe_unused]] static const ATOM registered = RegisterWindowClass(Procedure);
-  window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, left, top,
-                            width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, left, top, width,
+                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window_) throw std::runtime_error("cannot create a window");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // Once it has been active, closing it waits two seconds for a window manager, and there is none.
+  ShowWindow(window_, SW_SHOWNA);
   // The first painting must not come after, and over, what a test draws.
   Clear();
 }

@@ -12,8 +12,27 @@ namespace {
 // libavcodec holds its padded pictures and its scratch buffers to the same limit as the stream.
 constexpr int kSideAllowance = 320;
 
+// Whether it holds pictures back although the stream's profile never reorders them.
+bool LagsInVain(const AVCodecContext& context) {
+  const bool inOrder =
+      context.codec_id == AV_CODEC_ID_H264
+          ? (context.profile & ~FF_PROFILE_H264_CONSTRAINED) == FF_PROFILE_H264_BASELINE
+          : context.profile == FF_PROFILE_MPEG4_SIMPLE;
+  return inOrder && context.has_b_frames > 0;
+}
+
+std::optional<Picture> PictureOf(const AVFrame& frame) {
+  if (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P) {
+    return std::nullopt;
+  }
+  return Picture{frame.width,
+                 frame.height,
+                 {frame.data[0], frame.data[1], frame.data[2]},
+                 {frame.linesize[0], frame.linesize[1], frame.linesize[2]}};
+}
+
 // One libavcodec decoder.
-class Context {
+class Instance {
  public:
   bool Open(AVCodecID id, int64_t maxPixels) {
     if (!av_.Allocate(avcodec_find_decoder(id))) return false;
@@ -21,66 +40,57 @@ class Context {
     return avcodec_open2(av_.context.get(), nullptr, nullptr) == 0;
   }
 
-  // Null when no picture comes out.
-  const AVFrame* Decode(std::span<const uint8_t> packet) {
-    // The decoders read ahead, so they get a copy with libavcodec's own padding.
-    av_packet_unref(av_.packet.get());
-    if (packet.size() > INT_MAX ||
-        av_new_packet(av_.packet.get(), static_cast<int>(packet.size())) != 0) {
-      return nullptr;
-    }
-    std::ranges::copy(packet, av_.packet->data);
-    const bool decoded = avcodec_send_packet(av_.context.get(), av_.packet.get()) == 0 &&
-                         avcodec_receive_frame(av_.context.get(), av_.frame.get()) == 0;
-    return decoded ? av_.frame.get() : nullptr;
+  std::optional<Picture> Decode(std::span<const uint8_t> packet) {
+    int result = Send(packet);
+    if (result == 0) result = avcodec_receive_frame(av_.context.get(), av_.frame.get());
+    const std::optional<Picture> picture = result == 0 ? PictureOf(*av_.frame) : std::nullopt;
+    const bool sound = picture ? av_.frame->decode_error_flags == 0 : result == AVERROR(EAGAIN);
+    if (!sound) sawDamage_ = true;
+    return picture;
   }
 
-  // Whether it holds pictures back although the stream's profile never reorders them.
-  bool LagsInVain() const {
-    const AVCodecContext& context = *av_.context;
-    const bool inOrder =
-        context.codec_id == AV_CODEC_ID_H264
-            ? (context.profile & ~FF_PROFILE_H264_CONSTRAINED) == FF_PROFILE_H264_BASELINE
-            : context.profile == FF_PROFILE_MPEG4_SIMPLE;
-    return inOrder && context.has_b_frames > 0;
-  }
+  bool IsSuspect() const { return sawDamage_ || LagsInVain(*av_.context); }
 
  private:
+  // The decoders read ahead, so they get a copy with libavcodec's own padding.
+  int Send(std::span<const uint8_t> packet) {
+    if (packet.size() > INT_MAX) return AVERROR_INVALIDDATA;
+    av_packet_unref(av_.packet.get());
+    const int result = av_new_packet(av_.packet.get(), static_cast<int>(packet.size()));
+    if (result != 0) return result;
+    std::ranges::copy(packet, av_.packet->data);
+    return avcodec_send_packet(av_.context.get(), av_.packet.get());
+  }
+
   AvcodecObjects av_;
+  bool sawDamage_ = false;
 };
 
+// What a damaged packet does to a libavcodec decoder can outlast key frames: it blemishes them, or
+// the decoder lags or fails for good. So after damage, a new instance takes over with the first
+// packet that it can decode by itself.
 class AvcodecDecoder final : public Decoder {
  public:
   bool Open(AVCodecID id, int maxWidth, int maxHeight) {
     id_ = id;
     maxPixels_ = (maxWidth + kSideAllowance) * (maxHeight + kSideAllowance);
-    return context_.Open(id_, maxPixels_);
+    return current_.Open(id_, maxPixels_);
   }
 
   std::optional<Picture> Decode(std::span<const uint8_t> packet) override {
-    const AVFrame* frame = context_.Decode(packet);
-
-    // One damaged header can make a decoder lag for good. A new one takes over at a key frame.
-    if (Context fresh; context_.LagsInVain() && fresh.Open(id_, maxPixels_)) {
-      if (const AVFrame* const prompt = fresh.Decode(packet)) {
-        context_ = std::move(fresh);
-        frame = prompt;
-      }
-    }
-
-    if (!frame || (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUVJ420P)) {
-      return std::nullopt;
-    }
-    return Picture{frame->width,
-                   frame->height,
-                   {frame->data[0], frame->data[1], frame->data[2]},
-                   {frame->linesize[0], frame->linesize[1], frame->linesize[2]}};
+    const std::optional<Picture> picture = current_.Decode(packet);
+    Instance fresh;
+    if (!current_.IsSuspect() || !fresh.Open(id_, maxPixels_)) return picture;
+    const std::optional<Picture> freshPicture = fresh.Decode(packet);
+    if (!freshPicture || fresh.IsSuspect()) return picture;
+    current_ = std::move(fresh);
+    return freshPicture;
   }
 
  private:
   AVCodecID id_ = AV_CODEC_ID_NONE;
   int64_t maxPixels_ = 0;
-  Context context_;
+  Instance current_;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr int kFinestQuantizer = 2;
 
 // A negative speed is fixed. With a positive one VP8 would follow the clock, and so the load.
 constexpr int kVp8Speed = -6;
-constexpr int kVp9Speed = 8;
+constexpr int kVp9Speed = 9;
 
 // The receiver's buffer that the rate control assumes.
 constexpr unsigned kBufferMs = 1000;

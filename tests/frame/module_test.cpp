@@ -7,39 +7,18 @@
 
 #include "platform/proc_address.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/pe_image.h"
 #include "tests/support/recording_logger.h"
 
 namespace {
 
-template <typename T>
-const T* At(HMODULE module, size_t offset) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(module) + offset);
-}
-
-const IMAGE_OPTIONAL_HEADER& HeaderOf(HMODULE module) {
-  return At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew)->OptionalHeader;
-}
-
-template <typename T>
-const T* DirectoryOf(HMODULE module, int index) {
-  return At<T>(module, HeaderOf(module).DataDirectory[index].VirtualAddress);
-}
-
 TEST(Module, HasTwoExportsAndNeedsOnlyWindows) {
   const LoadedModule module;
   const HMODULE handle = module.Handle();
-  EXPECT_EQ(
-      DirectoryOf<IMAGE_EXPORT_DIRECTORY>(handle, IMAGE_DIRECTORY_ENTRY_EXPORT)->NumberOfFunctions,
-      2u);
+  EXPECT_EQ(ExportCount(handle), 2u);
   EXPECT_EQ(GetProcAddress(handle, MAKEINTRESOURCEA(1)), GetProcAddress(handle, "DllMain"));
   EXPECT_EQ(GetProcAddress(handle, MAKEINTRESOURCEA(2)), GetProcAddress(handle, "KzDll"));
-
-  for (auto* import = DirectoryOf<IMAGE_IMPORT_DESCRIPTOR>(handle, IMAGE_DIRECTORY_ENTRY_IMPORT);
-       import->Name != 0; ++import) {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(GetModuleHandleA(At<char>(handle, import->Name)), path, MAX_PATH);
-    EXPECT_THAT(CharLowerA(path), testing::StartsWith("c:\\windows\\"));
-  }
+  EXPECT_THAT(ImportsFromOutsideWindows(handle), testing::IsEmpty());
 
   constexpr WORD kProtections =
       IMAGE_DLLCHARACTERISTICS_NX_COMPAT | IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE;

@@ -27,18 +27,12 @@ class FrameConverter {
   bool ConvertTo(uint8_t* frame);
 
  private:
-  struct ConverterDeleter {
-    void operator()(YImageFilter::CImgConverter* converter) const {
-      YImageFilter::ImgConverter_Destroy(&converter);
-    }
-  };
-
   bool Convert(const uint8_t* source, const BITMAPINFOHEADER& from, uint8_t* destination,
                const BITMAPINFOHEADER& to);
 
   BITMAPINFOHEADER callers_ = {};
   BITMAPINFOHEADER i420_ = {};
-  std::unique_ptr<YImageFilter::CImgConverter, ConverterDeleter> converter_;
+  YImageFilter::OwnedConverter converter_;
   YImageFilter::AlignedArray<uint8_t> picture_;
 };
 

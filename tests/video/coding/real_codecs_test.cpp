@@ -13,6 +13,7 @@
 #include "tests/support/native_shell.h"
 #include "tests/support/test_picture.h"
 #include "tests/support/video_library.h"
+#include "video/coding/codec_configs.h"
 
 namespace YVideo {
 namespace {
@@ -30,6 +31,7 @@ struct Codec {
   int id;
   const char* container;  // As ffmpeg names it.
   DWORD ivfCode;
+  const VideoCodecTable& encoderTable;
 };
 
 void PrintTo(const Codec& codec, std::ostream* out) { *out << codec.name; }
@@ -70,6 +72,18 @@ Bytes FileOf(const Codec& codec, std::span<const VideoPacket> packets) {
   return file;
 }
 
+Bytes Damaged(std::span<const uint8_t> payload, std::mt19937& random) {
+  Bytes bytes(payload.begin(), payload.end());
+  // The headers at the front hold the sizes, and so the most dangerous bytes.
+  const size_t reach = random() % 2 ? std::min<size_t>(32, bytes.size()) : bytes.size();
+  if (random() % 4 == 0) {
+    bytes.resize(random() % reach);
+  } else {
+    for (int hits = 1 + random() % 4; hits > 0; --hits) bytes[random() % reach] = random();
+  }
+  return bytes;
+}
+
 class RealCodec : public testing::TestWithParam<Codec> {
  protected:
   EncoderParams Settings(int keyFrameInterval = 30) const {
@@ -92,12 +106,13 @@ class RealCodec : public testing::TestWithParam<Codec> {
   const OwnedEncProcessor processor_{VideoEncProcessor_Create()};
 };
 
-INSTANTIATE_TEST_SUITE_P(, RealCodec,
-                         testing::Values(Codec{"H264", kVideoCodecH264, "h264", 0},
-                                         Codec{"Mpeg4", kVideoCodecXvid, "m4v", 0},
-                                         Codec{"Vp8", kVideoCodecVp8, "ivf", FourCc("VP80")},
-                                         Codec{"Vp9", kVideoCodecVp9, "ivf", FourCc("VP90")}),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    , RealCodec,
+    testing::Values(Codec{"H264", kVideoCodecH264, "h264", 0, g_h264Config.Table()},
+                    Codec{"Mpeg4", kVideoCodecXvid, "m4v", 0, g_xvidConfig.Table()},
+                    Codec{"Vp8", kVideoCodecVp8, "ivf", FourCc("VP80"), g_vp8Config.Vp8Table()},
+                    Codec{"Vp9", kVideoCodecVp9, "ivf", FourCc("VP90"), g_vp8Config.Vp9Table()}),
+    testing::PrintToStringParamName());
 
 TEST_P(RealCodec, AMovingPictureComesBackFromEveryKeyFrameOn) {
   const std::vector<VideoPacket> packets = EncodeMovingPicture(Settings(5), kWidth, kHeight, 13);
@@ -208,6 +223,44 @@ TEST_P(RealCodec, FollowsBitRateFrameRateAndQuality) {
   }
 }
 
+TEST_P(RealCodec, ControlEncoderChangesTheStreamAndKeepsItDecodable) {
+  const VideoCodecTable& table = GetParam().encoderTable;
+  EncoderParams settings = Settings(1000);
+  const std::unique_ptr<void, decltype(table.CloseEncoder)> encoder(
+      table.OpenEncoder(&settings, &kI420), table.CloseEncoder);
+  const OwnedVideoDecoder decoder = NewDecoder();
+  int keyFrames = 0;
+  int number = 0;
+  // The mean size of a frame, once the encoder has had time to follow.
+  const auto settledSize = [&](EncoderMode mode, int bitrate, int quality, int frames) {
+    settings = {GetParam().id, mode, 15, quality, 0, bitrate, 1000};
+    EXPECT_TRUE(table.ControlEncoder(encoder.get(), &settings));
+    uint32_t bytes = 0;
+    for (int i = 0; i < 2 * frames; ++i) {
+      const Bytes picture = Picture(number++);
+      VideoPacket packet(picture.size());
+      VideoCodecFrame frame = {picture.data(), kI420.biSizeImage, &packet[VideoPacketHeader::kSize],
+                               kI420.biSizeImage - VideoPacketHeader::kSize, 0};
+      EXPECT_TRUE(table.EncodeFrame(encoder.get(), &frame));
+      packet.resize(VideoPacketHeader::kSize + frame.outputLength);
+      EXPECT_GT(Psnr(DecodePacket(decoder.get(), packet, kI420.biSizeImage), picture), 25);
+      keyFrames += frame.keyFrame;
+      if (i >= frames) bytes += frame.outputLength;
+    }
+    return bytes / frames;
+  };
+
+  EXPECT_NEAR(settledSize(kModeConstantBitrate, 240000, 0, 20), 2000, 600);
+  EXPECT_NEAR(settledSize(kModeConstantBitrate, 60000, 0, 20), 500, 200);
+  const uint32_t coarse = settledSize(kModeAverageBitrate, 60000, 30, 3);
+  keyFrames = 0;
+  EXPECT_GT(settledSize(kModeAverageBitrate, 60000, 90, 3), 2 * coarse);
+  EXPECT_EQ(keyFrames, 0) << "a change of quality must not cost a key frame";
+
+  settings.Mode = 3;
+  EXPECT_FALSE(table.ControlEncoder(encoder.get(), &settings));
+}
+
 TEST_P(RealCodec, ARequestOrALostPacketBringsAKeyFrame) {
   ASSERT_TRUE(Open(kI420, Settings(4)));
   std::vector<VideoPacket> packets;
@@ -238,6 +291,62 @@ TEST_P(RealCodec, AStreamOfAnotherSizeIsNotWritten) {
 
   const VideoPacket packet = EncodeMovingPicture(Settings(), kWidth, kHeight, 1)[0];
   EXPECT_GT(Psnr(DecodePacket(decoder.get(), packet, kI420.biSizeImage), Picture(0)), kGoodPsnr);
+}
+
+TEST_P(RealCodec, DamagedPacketsCrashNothingAndTheNextKeyFrameRecovers) {
+  constexpr int kRounds = 300;
+  constexpr int kSide = 64;
+  constexpr BITMAPINFOHEADER kFormat = I420Format(kSide, kSide);
+  const std::vector<VideoPacket> packets = EncodeMovingPicture(Settings(), kSide, kSide, 4);
+  const OwnedVideoDecoder decoder = NewDecoder(kFormat);
+  const GuardedBuffer output(kFormat.biSizeImage);
+  const Bytes unharmed[] = {DecodePacket(decoder.get(), packets[0], kFormat.biSizeImage),
+                            DecodePacket(decoder.get(), packets[1], kFormat.biSizeImage)};
+  ASSERT_EQ(WrongCornersI420(unharmed[1], kSide, kSide), "");
+  std::mt19937 random(GetParam().id);
+
+  int blemished = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const VideoPacket& packet : packets) {
+      GuardedBuffer input(Damaged(Payload(packet), random),
+                          round % 2 ? GuardedBuffer::Guard::kBefore : GuardedBuffer::Guard::kAfter);
+      input.MakeReadOnly();
+      VideoCodecFrame frame = {input.data(), input.size(), output.data(), output.size(), 0};
+      DecodeVideoFrame(decoder.get(), &frame);
+      ASSERT_EQ(frame.outputLength, output.size());
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      const Bytes picture = DecodePacket(decoder.get(), packets[frame], kFormat.biSizeImage);
+      ASSERT_FALSE(picture.empty()) << "frame " << frame << " after round " << round;
+      blemished += picture != unharmed[frame];
+    }
+  }
+  // Damage that a decoder has no way to notice can leave a trace.
+  EXPECT_LE(blemished, 2 * kRounds / 100);
+}
+
+TEST(RealH264Decoder, PlaysAnotherEncodersStreamWithReorderedFramesAsCodec4) {
+  constexpr int kFrames = 12;
+  Bytes clip;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    std::ranges::copy(Picture(frame), std::back_inserter(clip));
+  }
+  SaveFile("clip.yuv", clip);
+  ASSERT_EQ(RunFfmpeg("-f rawvideo -s 176x144 -i clip.yuv -c:v libx264 -qp 20 -g 6 -bf 2 "
+                      "-b_strategy 0 -f image2 packet%d.h264"),
+            "");
+
+  const VideoLibrary library;
+  const OwnedVideoDecoder decoder(CreateVideoDecoder(kVideoCodecQzrb, &kI420));
+  int shown = 0;
+  for (int number = 1; number <= kFrames; ++number) {
+    VideoPacket packet = LoadFile("packet" + std::to_string(number) + ".h264");
+    packet.insert(packet.begin(), VideoPacketHeader::kSize, 0);
+    const Bytes picture = DecodePacket(decoder.get(), packet, kI420.biSizeImage);
+    if (picture.empty()) continue;
+    EXPECT_GT(Psnr(picture, Picture(shown++)), 35) << number;
+  }
+  EXPECT_EQ(shown, kFrames - 2) << "only the last two are still held back";
 }
 
 }  // namespace

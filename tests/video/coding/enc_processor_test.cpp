@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "platform/bitmap_format.h"
+#include "platform/wide_text.h"
+#include "tests/support/fake_clock.h"
+#include "tests/video/coding/stand_in_plugins.h"
+
+namespace YVideo {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class EncProcessor : public WithStandInPlugins {
+ protected:
+  int SetParam(int codecId, int width = 352, int height = 288) {
+    const BITMAPINFOHEADER format = I420Format(width, height);
+    const EncoderParams settings = TestEncoderParams(codecId);
+    picture_.resize(format.biSizeImage);
+    return VideoEncProcessor_SetParam(processor_.get(), &format, &settings);
+  }
+
+  // Expects a failure that changes neither the record nor the buffer, and returns its message.
+  std::wstring Refusal(uint32_t length, uint32_t capacity = 100) {
+    std::vector<uint8_t> output(100, 0xEE);
+    VideoCodecFrame frame = {picture_.data(), length, output.data(), capacity, 1};
+    TakeLog();
+    EXPECT_EQ(VideoEncProcessor_Process(processor_.get(), &frame), 0);
+    EXPECT_EQ(frame.outputLength, capacity);
+    EXPECT_EQ(frame.keyFrame, 1);
+    EXPECT_THAT(output, testing::Each(0xEE));
+    return TakeLog();
+  }
+
+  std::vector<uint8_t> picture_;
+  OwnedEncProcessor processor_{VideoEncProcessor_Create()};
+};
+
+TEST_F(EncProcessor, PutsTheHeaderBeforeTheBitstream) {
+  FakeClock clock(0xA1B2C3D4);
+  ASSERT_EQ(SetParam(kVideoCodecH264), 1);
+  EXPECT_EQ(TakeLog(),
+            L"<CVideoEncProcessor::SetParam>,Width = 352,Height = 288,FrameRate = 15,"
+            L"KeyFrameInterval = 30,CodecID = 3,Mode = 1,Bitrate = 256000,VBRQuality = 80.\n");
+
+  std::vector<uint8_t> packet(10);
+  VideoCodecFrame frame = {picture_.data(), 352 * 288 * 3 / 2, packet.data(), 10, 1};
+  ASSERT_EQ(VideoEncProcessor_Process(processor_.get(), &frame), 1);
+  EXPECT_THAT(packet, ElementsAre(0x03, 44, 36, 0xD4, 0xC3, 0xB2, 0xA1, 1, 2, 3));
+  EXPECT_EQ(frame.keyFrame, 0);
+  EXPECT_EQ(g_coder.frame.keyFrame, 1);
+  // Nothing is copied on the way.
+  EXPECT_EQ(g_coder.frame.input, picture_.data());
+  EXPECT_EQ(g_coder.frame.output, &packet[7]);
+  EXPECT_EQ(g_coder.frame.outputLength, 3u);
+
+  ASSERT_EQ(SetParam(kVideoCodecVp9, 2047, 8), 1);
+  g_coder.keyFrame = true;
+  g_coder.output.clear();
+  clock.Advance(1);
+  packet = EncodePicture(processor_.get(), picture_);
+  EXPECT_THAT(packet, ElementsAre(0x17, 255, 1, 0xD5, 0xC3, 0xB2, 0xA1));
+  EXPECT_EQ(VideoPacketHeader::Read(packet.data()),
+            (VideoPacketHeader{kVideoCodecVp9, true, 2040, 8, 0xA1B2C3D5}));
+
+  processor_.reset();
+  EXPECT_THAT(g_coder.calls,
+              ElementsAre("OpenEncoder 3 quality 80", "EncodeFrame 3", "CloseEncoder 3",
+                          "OpenEncoder 7 quality 80", "EncodeFrame 7", "CloseEncoder 7"));
+}
+
+TEST_F(EncProcessor, AFailedSetParamLeavesNoEncoder) {
+  const struct {
+    int codecId, width, height;
+  } kCases[] = {{4, 352, 288}, {3, 2048, 288}, {3, 352, 2048}, {3, 7, 288}, {3, 352, -288}};
+  for (const auto& [codecId, width, height] : kCases) {
+    TakeLog();
+    EXPECT_EQ(SetParam(codecId, width, height), 0);
+    EXPECT_EQ(TakeLog(), FormatWide(L"Open Video Encoder %d failed,width = %d,height = %d.\n",
+                                    codecId, width, height));
+    EXPECT_EQ(Refusal(picture_.size()), L"");
+    ASSERT_EQ(SetParam(kVideoCodecH264), 1);
+  }
+}
+
+TEST_F(EncProcessor, ARefusedFrameChangesNothing) {
+  ASSERT_EQ(SetParam(kVideoCodecH264), 1);
+  g_coder.TakeCalls();
+  EXPECT_EQ(Refusal(152063),
+            L"<CVideoEncProcessor::Process>,Invalid frame size 152063,correct size = 152064.\n");
+  Refusal(152064, 6);
+  EXPECT_THAT(g_coder.calls, IsEmpty());
+
+  g_coder.succeeds = false;
+  EXPECT_EQ(Refusal(152064), L"<CVideoCapEncDS::ProcessCaptureData>,Compress failed!\n");
+}
+
+}  // namespace
+}  // namespace YVideo

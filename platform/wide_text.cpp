@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <new>
 
 std::wstring FormatWideV(const wchar_t* format, va_list arguments) {
   va_list copy;
@@ -27,9 +28,12 @@ std::wstring FormatWide(const wchar_t* format, ...) {
 void PrintWide(const wchar_t* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  const std::wstring text = FormatWideV(format, arguments);
+  try {
+    std::fputs(ToUtf8(FormatWideV(format, arguments)).c_str(), stdout);
+  } catch (const std::bad_alloc&) {
+    // Only the message is lost.
+  }
   va_end(arguments);
-  std::fputs(ToUtf8(text).c_str(), stdout);
 }
 
 std::string ToUtf8(std::wstring_view text) {

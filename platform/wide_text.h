@@ -9,7 +9,7 @@
 std::wstring FormatWide(const wchar_t* format, ...);
 std::wstring FormatWideV(const wchar_t* format, va_list arguments);
 
-// To standard output, as UTF-8.
+// To standard output, as UTF-8. Never throws.
 void PrintWide(const wchar_t* format, ...);
 
 std::string ToUtf8(std::wstring_view text);

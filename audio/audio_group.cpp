@@ -1,0 +1,180 @@
+#include "audio/audio_group.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <ranges>
+#include <utility>
+
+#include "audio/audio_mix.h"
+#include "audio/sample_math.h"
+
+namespace YAUDIOFILTER {
+
+using YBASELIB::YAutoLock;
+
+bool CAudioGroup::Init(const WAVEFORMATEX* output) {
+  if (!output || output->wFormatTag != WAVE_FORMAT_PCM || output->nChannels != 1 ||
+      output->wBitsPerSample != 16 || output->nBlockAlign != kSampleBytes ||
+      output->nSamplesPerSec == 0) {
+    return false;
+  }
+  YAutoLock guard(&lock_);
+  output_ = *output;
+  return true;
+}
+
+uint32_t CAudioGroup::NextSourceId() {
+  uint32_t id;
+  do {
+    id = nextId_++;
+  } while (id == 0 || sources_.contains(id));
+  return id;
+}
+
+uint32_t CAudioGroup::AddSource() try {
+  YAutoLock guard(&lock_);
+  if (!output_) return 0;
+  const uint32_t id = NextSourceId();
+  if (sources_[id].SetFormat(*output_, &packets_)) return id;
+  sources_.erase(id);
+  return 0;
+} catch (const std::bad_alloc&) {
+  return 0;
+}
+
+bool CAudioGroup::RemoveSource(uint32_t id) {
+  YAutoLock guard(&lock_);
+  return sources_.erase(id) != 0;
+}
+
+void CAudioGroup::RemoveAllSources() {
+  YAutoLock guard(&lock_);
+  output_.reset();
+  EnableEnergy(false);
+  sources_.clear();
+}
+
+AudioSource* CAudioGroup::Find(uint32_t id) {
+  const auto entry = sources_.find(id);
+  return entry == sources_.end() ? nullptr : &entry->second;
+}
+
+bool CAudioGroup::HasSource(uint32_t id) {
+  YAutoLock guard(&lock_);
+  return sources_.contains(id);
+}
+
+bool CAudioGroup::PutSourceData(uint32_t id, const uint8_t* packet, uint32_t length) {
+  YAutoLock guard(&lock_);
+  AudioSource* const source = Find(id);
+  if (source) source->PutData(packet, length);
+  return source != nullptr;
+}
+
+uint32_t CAudioGroup::ReadSource(uint32_t id, uint8_t* out, uint32_t length) {
+  YAutoLock guard(&lock_);
+  AudioSource* const source = Find(id);
+  return source && out ? source->Read(out, length) : 0;
+}
+
+bool CAudioGroup::SetSourcePlaySync(uint32_t id, IPlaySyncTime* clock) {
+  YAutoLock guard(&lock_);
+  AudioSource* const source = Find(id);
+  if (source) source->SetPlaySync(clock);
+  return source != nullptr;
+}
+
+void CAudioGroup::SetSourceVolume(uint32_t id, uint32_t volume) {
+  YAutoLock guard(&lock_);
+  if (AudioSource* const source = Find(id)) source->SetVolume(volume);
+}
+
+uint32_t CAudioGroup::GetSourceVolume(uint32_t id) {
+  YAutoLock guard(&lock_);
+  AudioSource* const source = Find(id);
+  return source ? source->GetVolume() : 0;
+}
+
+void CAudioGroup::EnableSourceEnergy(uint32_t id, bool on) {
+  YAutoLock guard(&lock_);
+  if (AudioSource* const source = Find(id)) source->EnableEnergy(on);
+}
+
+uint32_t CAudioGroup::GetSourceEnergy(uint32_t id) {
+  YAutoLock guard(&lock_);
+  AudioSource* const source = Find(id);
+  return source ? source->GetEnergy() : 0;
+}
+
+uint32_t CAudioGroup::Mix(uint8_t* out, uint32_t length) {
+  YAutoLock guard(&lock_);
+  if (!out || !mixBuffer_.Reserve(length)) return 0;
+  if (sources_.empty()) {
+    std::fill_n(out, length, 0);
+  } else {
+    sources_.begin()->second.Read(out, length);
+  }
+  for (AudioSourceEntry& entry : sources_ | std::views::drop(1)) {
+    entry.second.Read(mixBuffer_.GetPtr(), length);
+    AudioMix_AddInPlace16(AsSamples(out), AsSamples(mixBuffer_.GetPtr()), length / kSampleBytes);
+  }
+  if (meter_) meter_->Update(out, length);
+  return length;
+}
+
+void CAudioGroup::EnableEnergy(bool on) {
+  YAutoLock guard(&lock_);
+  SwitchMeter(meter_, on);
+}
+
+uint32_t CAudioGroup::GetEnergy() {
+  YAutoLock guard(&lock_);
+  if (meter_) return meter_->GetLevel();
+  EnableEnergy(true);
+  return 0;
+}
+
+CAudioGroup* YAudio_Group_Create(const WAVEFORMATEX* output) {
+  std::unique_ptr<CAudioGroup> group(new (std::nothrow) CAudioGroup);
+  return group && group->Init(output) ? group.release() : nullptr;
+}
+
+BOOL YAudio_Group_HasSource(CAudioGroup* group, uint32_t sourceId) {
+  return group && group->HasSource(sourceId);
+}
+
+uint32_t YAudio_Group_AddSource(CAudioGroup* group) { return group ? group->AddSource() : 0; }
+
+BOOL YAudio_Group_RemoveSource(CAudioGroup* group, uint32_t sourceId) {
+  return group && group->RemoveSource(sourceId);
+}
+
+BOOL YAudio_Group_PutData(CAudioGroup* group, uint32_t sourceId, const uint8_t* packet,
+                          uint32_t length) {
+  return group && group->PutSourceData(sourceId, packet, length);
+}
+
+uint32_t YAudio_Group_GetVolume(CAudioGroup* group, uint32_t sourceId) {
+  return group ? group->GetSourceVolume(sourceId) : 0;
+}
+
+void YAudio_Group_EnableEnergy(CAudioGroup* group, uint32_t sourceId, BOOL enable) {
+  if (group) group->EnableSourceEnergy(sourceId, enable);
+}
+
+uint32_t YAudio_Group_GetEnergy(CAudioGroup* group, uint32_t sourceId) {
+  return group ? group->GetSourceEnergy(sourceId) : 0;
+}
+
+uint32_t YAudio_Group_GetTotalEnergy(CAudioGroup* group) { return group ? group->GetEnergy() : 0; }
+
+uint32_t YAudio_Group_GetData(CAudioGroup* group, uint8_t* out, uint32_t length) {
+  return group ? group->Mix(out, length) : 0;
+}
+
+void YAudio_Group_Destroy(CAudioGroup** group) {
+  if (group) delete std::exchange(*group, nullptr);
+}
+
+}  // namespace YAUDIOFILTER

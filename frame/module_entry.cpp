@@ -9,6 +9,7 @@
 #include "frame/component_table.h"
 #include "frame/frame_unknown.h"
 #include "frame/host_logger.h"
+#include "grabber/media_graber.h"
 #include "kzmedia/module.h"
 #include "video/coding/video_coding.h"
 
@@ -17,7 +18,10 @@ namespace {
 
 constexpr uint32_t kVersion = 0x01000001;
 
-constexpr std::array<ComponentTableEntry, 0> kComponents = {};
+constexpr std::array kComponents = {
+    ComponentTableEntry{L"YMediaGraber", &CLSID_YMediaGraber, 0,
+                        ZaMedia::YMediaGraber::CreateInstance},
+};
 
 HMODULE g_module = nullptr;
 

@@ -105,6 +105,11 @@ HRESULT ConnectFilters(IGraphBuilder* graph, IBaseFilter* source, IBaseFilter* d
   return FAILED(result) ? result : ConnectPinToFilter(graph, output.Get(), destination);
 }
 
+HRESULT PlaceWindow(IVideoWindow* window, const RECT& place) {
+  return window->SetWindowPosition(place.left, place.top, place.right - place.left,
+                                   place.bottom - place.top);
+}
+
 HRESULT AddGraphToRot(IUnknown* graph, DWORD* cookie) {
   if (!graph || !cookie) return E_POINTER;
   ComPtr<IRunningObjectTable> table;

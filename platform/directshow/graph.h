@@ -32,6 +32,9 @@ HRESULT CountPins(IBaseFilter* filter, PIN_DIRECTION direction, uint32_t* count)
 HRESULT ConnectPinToFilter(IGraphBuilder* graph, IPin* output, IBaseFilter* destination);
 HRESULT ConnectFilters(IGraphBuilder* graph, IBaseFilter* source, IBaseFilter* destination);
 
+// `place` is relative to the window's owner.
+HRESULT PlaceWindow(IVideoWindow* window, const RECT& place);
+
 // Lets graph viewers find the graph. The running object table keeps it alive until it is removed.
 HRESULT AddGraphToRot(IUnknown* graph, DWORD* cookie);
 void RemoveGraphFromRot(DWORD cookie);

@@ -18,21 +18,28 @@ bool MakeFolder(const wchar_t* path) {
   return CreateDirectoryW(path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-bool IsLink(const wchar_t* path) {
-  const DWORD attributes = GetFileAttributesW(path);
+bool IsLink(std::wstring path) {
+  // With a separator at its end, the path may stand for the link's target.
+  path.erase(path.find_last_not_of(L"\\/") + 1);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-void DeleteEntry(const std::wstring& path, DWORD attributes) {
+// The next three return false when a path did not fit, at any depth.
+bool DeleteContents(const wchar_t* folder);
+
+bool DeleteEntry(const std::wstring& path, DWORD attributes) {
+  if (path.size() >= MAX_PATH) return false;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return;
-    DeleteFolderTree(path.c_str());
+    if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return true;
+    if (!DeleteContents(path.c_str())) return false;
+    RemoveDirectoryW(path.c_str());
   } else if (attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) {
     DeleteFileW(path.c_str());
   }
+  return true;
 }
 
-// Deletes the entries that `chosen` picks. False when a path did not fit.
 template <typename Predicate>
 bool DeleteEntries(std::wstring folder, Predicate chosen) {
   if (!folder.ends_with(L'\\')) folder += L'\\';
@@ -46,13 +53,14 @@ bool DeleteEntries(std::wstring folder, Predicate chosen) {
   do {
     const std::wstring name = entry.cFileName;
     if (name == L"." || name == L".." || !chosen(entry)) continue;
-    if (folder.size() + name.size() < MAX_PATH) {
-      DeleteEntry(folder + name, entry.dwFileAttributes);
-    } else {
-      allFit = false;
-    }
+    if (!DeleteEntry(folder + name, entry.dwFileAttributes)) allFit = false;
   } while (FindNextFileW(search.get(), &entry));
   return allFit;
+}
+
+// What lies behind a link belongs to another folder.
+bool DeleteContents(const wchar_t* folder) {
+  return IsLink(folder) || DeleteEntries(folder, [](const auto&) { return true; });
 }
 
 }  // namespace
@@ -67,8 +75,7 @@ BOOL CreateFolderTree(const wchar_t* path) {
 
 BOOL DeleteFolderTree(const wchar_t* folder) {
   if (!folder || !*folder) return TRUE;
-  if (!IsLink(folder) && !DeleteEntries(folder, [](const auto&) { return true; })) return FALSE;
-  return RemoveDirectoryW(folder);
+  return DeleteContents(folder) && RemoveDirectoryW(folder);
 }
 
 BOOL DeleteOldEntries(const wchar_t* folder, uint32_t days) {

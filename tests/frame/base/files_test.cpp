@@ -8,6 +8,7 @@
 #include "frame/base/dynamic_library.h"
 #include "frame/base/folders.h"
 #include "frame/base/module_file.h"
+#include "platform/owned.h"
 #include "tests/support/native_shell.h"
 
 namespace YBASELIB {
@@ -75,8 +76,10 @@ TEST(Folders, LinksAreNotFollowed) {
                        " ln -s ../precious linked/link"),
             "");
   ASSERT_TRUE(exists("linked/link/file"));
-  DeleteFolderTree(L"linked");
-  EXPECT_TRUE(exists("precious/file"));
+  for (const wchar_t* folder : {L"linked", L"linked\\link", L"linked\\link\\"}) {
+    DeleteFolderTree(folder);
+    ASSERT_TRUE(exists("precious/file")) << folder;
+  }
 }
 
 TEST(Folders, APathThatDoesNotFitFails) {
@@ -85,6 +88,12 @@ TEST(Folders, APathThatDoesNotFitFails) {
   EXPECT_FALSE(exists("long"));
   EXPECT_FALSE(DeleteFolderTree(path.c_str()));
   EXPECT_FALSE(DeleteOldEntries(path.c_str(), 1));
+
+  // Each name fits, but not the two together.
+  const std::string name(150, 'x');
+  ASSERT_EQ(RunInShell("mkdir -p deep/" + name + "/" + name + " && touch -d '9 days ago' deep/*"),
+            "");
+  EXPECT_FALSE(DeleteOldEntries(L"deep", 1));
 }
 
 TEST(Folders, OldEntriesGoByTheirRealAge) {
@@ -107,7 +116,27 @@ TEST(Folders, OldEntriesGoByTheirRealAge) {
   EXPECT_FALSE(exists("logs/folder"));
 }
 
-TEST(Drives, AUsbDriveIsKnownByItsTypeOrItsDiskEntry) {
+// Stands in for HKEY_LOCAL_MACHINE, so that the machine's own list of disks is left alone.
+class Drives : public testing::Test {
+ protected:
+  void SetUp() override {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const Owned<HKEY, RegCloseKey> standIn(key);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+  }
+
+ private:
+  const std::wstring name_ = L"Software\\KzMediaTest" + std::to_wstring(GetCurrentProcessId());
+};
+
+TEST_F(Drives, AUsbDriveIsKnownByItsTypeOrItsDiskEntry) {
   wchar_t root[4] = L"";
   EXPECT_FALSE(FindUsbDrive(root));
 

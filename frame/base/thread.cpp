@@ -20,6 +20,8 @@ struct Launch {
 
 }  // namespace
 
+YThread::~YThread() { CloseThread(); }
+
 bool YThread::Start(BOOL waitForStart, YThread* runObject) try {
   if (thread_) return true;
   const auto started = waitForStart ? std::make_shared<YEvent>() : nullptr;
@@ -30,7 +32,7 @@ bool YThread::Start(BOOL waitForStart, YThread* runObject) try {
       _beginthreadex(nullptr, 0, ThreadEntry, launch.get(), CREATE_SUSPENDED, &threadId_));
   if (!thread) return false;
   static_cast<void>(launch.release());  // The thread's now.
-  thread_.reset(thread);
+  thread_ = thread;
   ResumeThread(thread);
 
   if (started) started->Wait(kStartTimeoutMs);
@@ -58,18 +60,22 @@ unsigned WINAPI YThread::ThreadEntry(void* argument) {
 
 void YThread::SetAutoDelete(BOOL autoDelete) { autoDelete_ = autoDelete; }
 
-void YThread::Suspend() { SuspendThread(thread_.get()); }
+void YThread::Suspend() { SuspendThread(thread_); }
 
-void YThread::Resume() { ResumeThread(thread_.get()); }
+void YThread::Resume() { ResumeThread(thread_); }
 
-void YThread::SetPriority(int priority) { SetThreadPriority(thread_.get(), priority); }
+void YThread::SetPriority(int priority) { SetThreadPriority(thread_, priority); }
 
-BOOL YThread::GetExitCode(DWORD* code) { return GetExitCodeThread(thread_.get(), code); }
+BOOL YThread::GetExitCode(DWORD* code) { return GetExitCodeThread(thread_, code); }
 
 void YThread::WaitForEnd() {
-  if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
-  thread_.reset();
+  if (HANDLE thread = thread_) WaitForSingleObject(thread, INFINITE);
+  CloseThread();
   threadId_ = 0;
+}
+
+void YThread::CloseThread() {
+  if (HANDLE thread = thread_.exchange(nullptr)) CloseHandle(thread);
 }
 
 DWORD YThread::ThreadProcEx() { return 0; }

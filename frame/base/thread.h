@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/owned.h"
+#include <atomic>
 
 namespace YBASELIB {
 
@@ -13,7 +13,7 @@ class YThread {
   YThread() = default;
   YThread(const YThread&) = delete;
   YThread& operator=(const YThread&) = delete;
-  virtual ~YThread() = default;
+  virtual ~YThread();
 
   // Runs the ThreadProcEx of `runObject`, or this object's, on a new thread; does nothing while
   // IsRunning. With `waitForStart` the thread can receive posted messages once this returns.
@@ -33,16 +33,17 @@ class YThread {
   virtual DWORD ThreadProcEx();
   virtual unsigned GetThreadId();
 
-  // True from Start to WaitForEnd, also after the body has returned.
+  // True from Start to WaitForEnd, also after the body has returned. Any thread may ask.
   virtual bool IsRunning();
 
  private:
   static unsigned WINAPI ThreadEntry(void* argument);
+  void CloseThread();
 
   BOOL autoDelete_ = FALSE;
   DWORD exitCode_ = 0;
   unsigned threadId_ = 0;
-  OwnedHandle thread_;
+  std::atomic<HANDLE> thread_ = nullptr;  // Owned.
 };
 
 }  // namespace YBASELIB

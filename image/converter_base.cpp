@@ -27,14 +27,13 @@ bool CImgConverterBase::EnsureTempBuffer(uint32_t size) {
 }
 
 int CImgConverterBase::UnpaddedRowBytes(const BITMAPINFOHEADER& header) {
-  // The bit count would mislead where it is 15, or where a FourCC leaves it unset.
+  // The routines go by the format, whatever the bit count says.
   ColorSpaceId flags = 0;
   int strides[kMaxPlanes];
   const TcolorSpaceInfo* info = ColorSpaceFromHeader(flags, strides, header);
   if (info) return info->Bpp * header.biWidth;
   if (IsSemiPlanar420(header.biCompression)) return header.biWidth;
-  const int64_t bits = header.biBitCount == 15 ? 16 : header.biBitCount;
-  return static_cast<int>(bits * header.biWidth / 8);
+  return static_cast<int>(int64_t{StoredBitCount(header)} * header.biWidth / 8);
 }
 
 }  // namespace YImageFilter

@@ -139,6 +139,23 @@ TEST_F(EveryPair, StaysInsideFramesOfAwkwardSizes) {
   }
 }
 
+// Callers size their buffers by these two functions, from headers that come from outside.
+TEST_F(Converter, RowBytesAndFrameBytesHoldAFrameWhoseBitCountIsTooLow) {
+  constexpr int kWidth = 64;
+  const Bytes source(kWidth * 2 * 3 / 2);
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const bool isFourCc = format.compression > BI_BITFIELDS;
+    const BITMAPINFOHEADER out =
+        MakeBitmapFormat(format.compression, isFourCc ? 0 : format.bitCount, kWidth, 2);
+    ASSERT_EQ(RowBytes(out), format.Stride(kWidth));
+    ASSERT_EQ(FrameBytes(out), format.Size(kWidth, 2));
+    ASSERT_EQ(Init(I420Format(kWidth, 2), out), 1);
+    const GuardedBuffer result(FrameBytes(out));
+    EXPECT_EQ(Convert(source, kWidth, result, RowBytes(out)), format.IsSemiPlanar() ? 0 : 2);
+  }
+}
+
 struct Colour {
   uint8_t y, u, v, red, green, blue;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <ranges>
 #include <utility>
 
 #include "audio/audio_mix.h"
@@ -110,14 +109,13 @@ uint32_t CAudioGroup::GetSourceEnergy(uint32_t id) {
 uint32_t CAudioGroup::Mix(uint8_t* out, uint32_t length) {
   YAutoLock guard(&lock_);
   if (!out || !mixBuffer_.Reserve(length)) return 0;
-  if (sources_.empty()) {
-    std::fill_n(out, length, 0);
-  } else {
-    sources_.begin()->second.Read(out, length);
-  }
-  for (AudioSourceEntry& entry : sources_ | std::views::drop(1)) {
-    entry.second.Read(mixBuffer_.GetPtr(), length);
-    AudioMix_AddInPlace16(AsSamples(out), AsSamples(mixBuffer_.GetPtr()), length / kSampleBytes);
+  if (sources_.empty()) std::fill_n(out, length, 0);
+  uint8_t* const more = mixBuffer_.GetPtr();
+  bool first = true;
+  for (AudioSourceEntry& entry : sources_) {
+    entry.second.Read(first ? out : more, length);
+    if (!first) AudioMix_AddInPlace16(AsSamples(out), AsSamples(more), length / kSampleBytes);
+    first = false;
   }
   if (meter_) meter_->Update(out, length);
   return length;

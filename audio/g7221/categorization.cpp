@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <ranges>
 
 #include "audio/g7221/tables.h"
 
@@ -25,15 +24,22 @@ int CategoryAt(int offset, int power) {
 
 // The categories at the smallest offset that is expected to stay within `bits`.
 PerRegion CategoriesWithin(int bits, const PerRegion& powers, int regions) {
-  const auto isTooFine = [&](int offset) {
+  const auto isTooFine = [&](int tried) {
     int expected = 0;
     for (int region = 0; region < regions; ++region) {
-      expected += kCategory[CategoryAt(offset, powers[region])].expectedBits;
+      expected += kCategory[CategoryAt(tried, powers[region])].expectedBits;
     }
     return expected > bits;
   };
-  const auto offsets = std::views::iota(kMinOffset, kMaxOffset);
-  const int offset = *std::ranges::partition_point(offsets, isTooFine);
+  int offset = kMaxOffset;
+  for (int lowest = kMinOffset; lowest < offset;) {
+    const int middle = std::midpoint(lowest, offset);
+    if (isTooFine(middle)) {
+      lowest = middle + 1;
+    } else {
+      offset = middle;
+    }
+  }
   PerRegion categories = {};
   for (int region = 0; region < regions; ++region) {
     categories[region] = CategoryAt(offset, powers[region]);

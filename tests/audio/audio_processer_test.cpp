@@ -214,7 +214,7 @@ TEST(AudioChain, TheCodecMayChangeFromAnotherThread) {
   const TestThread host([&] {
     for (uint32_t n = 0; n < 200; ++n) {
       chain.Set(AUDIOPARAM_CODEC_ID, 4 + n % 8);
-      chain.Set(AUDIOPARAM_ENABLE_VAD, n % 2);
+      chain.Set(AUDIOPARAM_ENABLE_CALENERGY, n % 2);
     }
     done = true;
   });

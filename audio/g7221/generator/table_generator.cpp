@@ -138,7 +138,9 @@ std::string CategoryRow(int category, const std::string& codeName) {
       {"centroids", Braced(centroids)},
       {"vectorCode", coded ? CodeInitializer(codeName) : "{}"}};
   std::string row = "  {\n";
-  for (const auto& [name, value] : fields) row += "    ." + name + " = " + value + ",\n";
+  for (const auto& [name, value] : fields) {
+    row.append("    .").append(name).append(" = ").append(value).append(",\n");
+  }
   return row + "  },\n";
 }
 

@@ -10,6 +10,9 @@ wine_environment() {
   export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe,winedbg.exe='
   export WINEARCH=$1 WINESERVER=$WINESERVER64 WINELOADER=/usr/lib/wine/wine64
   export GST_REGISTRY=$CACHE/gstreamer-$1.bin GST_REGISTRY_FORK=no
+  # Direct3D is drawn in software here. Left alone, each device has threads that spin while they
+  # wait, and a few windows take all processors.
+  export WINE_D3D_CONFIG=csmt=0 LP_NUM_THREADS=0
   [[ $1 == win32 ]] || return 0
 
   local libraries=$WINE32/usr/lib/i386-linux-gnu

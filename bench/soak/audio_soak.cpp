@@ -12,17 +12,6 @@
 namespace YAUDIOFILTER {
 namespace {
 
-// Of the whole process, without what is merely reserved.
-double PrivateMegabytes() {
-  size_t bytes = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (const char* address = nullptr; VirtualQuery(address, &region, sizeof(region));
-       address += region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
-  }
-  return bytes / 1048576.0;
-}
-
 // Two senders in a group at each of four rates. A fault ends the program.
 class Receivers {
  public:

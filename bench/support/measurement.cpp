@@ -57,6 +57,16 @@ void Require(bool condition, std::string_view what) {
   if (!condition) throw std::runtime_error("failed: " + std::string(what));
 }
 
+double PrivateMegabytes() {
+  size_t bytes = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* address = nullptr; VirtualQuery(address, &region, sizeof(region));
+       address += region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
+  }
+  return bytes / 1048576.0;
+}
+
 double SecondsFor(const std::function<void()>& job) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);

@@ -24,6 +24,9 @@ void ReportAtMost(const std::string& name, double value, double limit);
 // Ends the measurement, and fails the program, when what it measures did not work.
 void Require(bool condition, std::string_view what);
 
+// The memory that the process has committed for itself.
+double PrivateMegabytes();
+
 double SecondsFor(const std::function<void()>& job);
 
 // The shortest of `rounds` runs, which is the one that the machine disturbed least.

@@ -1,5 +1,6 @@
 #include "tests/support/video_library.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <stdexcept>
 
@@ -71,4 +72,16 @@ std::vector<uint8_t> DecodePacket(CVideoDecoder* decoder, std::span<const uint8_
                            capacity, 0};
   picture.resize(DecodeVideoFrame(decoder, &frame) ? frame.outputLength : 0);
   return picture;
+}
+
+std::vector<uint8_t> Damaged(std::span<const uint8_t> payload, std::mt19937& random) {
+  std::vector<uint8_t> bytes(payload.begin(), payload.end());
+  // The headers at the front hold the sizes, and so the most dangerous bytes.
+  const size_t reach = random() % 2 ? std::min<size_t>(32, bytes.size()) : bytes.size();
+  if (random() % 4 == 0) {
+    bytes.resize(random() % reach);
+  } else {
+    for (int hits = 1 + random() % 4; hits > 0; --hits) bytes[random() % reach] = random();
+  }
+  return bytes;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -47,3 +48,6 @@ std::vector<VideoPacket> EncodeMovingPicture(const EncoderParams& settings, int 
 // Takes a packet with its header. Empty when the decoder gives no picture.
 std::vector<uint8_t> DecodePacket(YVideo::CVideoDecoder* decoder, std::span<const uint8_t> packet,
                                   uint32_t capacity);
+
+// A bitstream that is not empty, cut short or with a few bytes changed.
+std::vector<uint8_t> Damaged(std::span<const uint8_t> payload, std::mt19937& random);

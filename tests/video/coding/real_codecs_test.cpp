@@ -72,18 +72,6 @@ Bytes FileOf(const Codec& codec, std::span<const VideoPacket> packets) {
   return file;
 }
 
-Bytes Damaged(std::span<const uint8_t> payload, std::mt19937& random) {
-  Bytes bytes(payload.begin(), payload.end());
-  // The headers at the front hold the sizes, and so the most dangerous bytes.
-  const size_t reach = random() % 2 ? std::min<size_t>(32, bytes.size()) : bytes.size();
-  if (random() % 4 == 0) {
-    bytes.resize(random() % reach);
-  } else {
-    for (int hits = 1 + random() % 4; hits > 0; --hits) bytes[random() % reach] = random();
-  }
-  return bytes;
-}
-
 class RealCodec : public testing::TestWithParam<Codec> {
  protected:
   EncoderParams Settings(int keyFrameInterval = 30) const {

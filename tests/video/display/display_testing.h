@@ -70,6 +70,8 @@ class RendererSpy {
     spy->frames_.push_back({*format, {frame, frame + length}});
   }
 
+  [[nodiscard]] YBASELIB::YAutoLock HoldUpCallbacks() { return YBASELIB::YAutoLock(&lock_); }
+
   size_t FrameCount() {
     YBASELIB::YAutoLock guard(&lock_);
     return frames_.size();

@@ -41,6 +41,20 @@ TEST(FaultGuard, EveryKindOfFailureIsCaughtAgainAndAgain) {
   }
 }
 
+// The 32-bit emulator cannot tell a stack's guard page from any other fault.
+#ifdef _WIN64
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile int ballast[64] = {depth};
+  return depth < 0 ? 0 : Recurse(ballast[0] + 1) + ballast[1];
+}
+
+TEST(FaultGuard, TheStackMayOverflowMoreThanOnce) {
+  const TestThread thread([] {
+    for (int round = 0; round < 3; ++round) EXPECT_FALSE(RunGuarded([] { Recurse(0); }));
+  });
+}
+#endif
+
 TEST(FaultGuard, InnerHandlersComeFirst) {
   EXPECT_TRUE(RunGuarded([&] {
     EXPECT_FALSE(RunGuarded(WriteTooFar));

@@ -19,6 +19,11 @@ class RateStatistics {
     frames_ = bytes_ = 0;
   }
 
+  void Clear() {
+    Restart();
+    frameRate_ = bitRate_ = 0;
+  }
+
   // True when this frame has ended a period, so that there are new results.
   bool CountFrame(uint32_t bytes) {
     ++frames_;

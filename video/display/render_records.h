@@ -14,7 +14,8 @@ namespace YVideo {
 constexpr UINT RENDER_EVENT_VIDEO_INFO = 0x1001;
 
 // Runs while the renderer or its manager is locked, on a render thread or on the caller's. It must
-// not call the manager, nor wait for a thread that does.
+// not destroy a renderer. If it calls the manager, or waits for a thread that does, it deadlocks
+// with any call that waits for this renderer meanwhile; a posted message has no such risk.
 using RenderNotifyProc = void(WINAPI*)(UINT message, UINT event, UINT handle, UINT reserved,
                                        DWORD_PTR userValue);
 

@@ -45,7 +45,7 @@ class CVideoRenderDec final : public RendererBase, private YBASELIB::YThread {
   StreamDecoder decoder_;
   CVideoRenderBuffer::Packet lastKeyFrame_;
 
-  // GetVideoInfo is what an owner calls when notified, so it must not wait for the render thread.
+  // A lock of its own, so that GetVideoInfo does not wait for a frame to be drawn.
   YBASELIB::YLock streamHeaderLock_;
   VideoPacketHeader streamHeader_;
 };

@@ -18,6 +18,7 @@ bool CVideoRenderRaw::Start(int handle, HWND window, const RenderNotify* notify)
 void CVideoRenderRaw::Stop() {
   YAutoLock guard(&lock_);
   textBuffer_.reset();
+  statistics_.Clear();
   render_.Reset();
 }
 

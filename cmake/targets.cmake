@@ -6,11 +6,25 @@ set(KZ_TEST_DIR ${PROJECT_BINARY_DIR}/tests)
 # What ships, and the host.
 add_custom_target(product)
 
+# The platform's and the standard library's headers take most of a file's compile time. `./dev lint`
+# compiles without them, and so finds a missing #include.
+file(CONFIGURE OUTPUT common_headers.cpp CONTENT "")
+add_library(common_headers OBJECT ${PROJECT_BINARY_DIR}/common_headers.cpp)
+target_precompile_headers(common_headers PRIVATE <windows.h>
+  <algorithm> <array> <atomic> <cmath> <functional> <memory> <optional> <span> <string> <vector>)
+
+function(kz_use_common_headers)
+  foreach(target IN LISTS ARGN)
+    target_precompile_headers(${target} REUSE_FROM common_headers)
+  endforeach()
+endfunction()
+
 # A static library that is also linked, whole, into the module.
 function(kz_add_library name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${name} STATIC ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  kz_use_common_headers(${name})
   set_property(GLOBAL APPEND PROPERTY KZ_LIBRARIES ${name})
 endfunction()
 
@@ -19,6 +33,7 @@ function(kz_add_dll name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${name} MODULE ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  kz_use_common_headers(${name})
   target_link_options(${name} PRIVATE -s)
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KZ_BIN_DIR})
   add_dependencies(product ${name})
@@ -51,6 +66,7 @@ endfunction()
 # builds them, and only where they run.
 function(kz_add_measurement name)
   kz_add_test_program(${name} ${ARGN} LIBRARIES bench_main)
+  kz_use_common_headers(${name})
   if(KZ_TARGET STREQUAL "win64")
     add_dependencies(tests ${name})
   endif()

@@ -1,28 +1,49 @@
-// kzhost: a small host for trying the module.
+// kzhost: a small host for trying the module. It uses the module through include/kzmedia/ alone.
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
-#include <string_view>
+#include <exception>
 
-#include "kzmedia/module.h"
-#include "platform/owned.h"
-#include "platform/proc_address.h"
-#include "platform/wide_text.h"
+#include "host/host_error.h"
+#include "host/media_module.h"
+#include "host/options.h"
+#include "host/player.h"
 
-int wmain(int argc, wchar_t** argv) {
-  if (argc != 2 || std::wstring_view(argv[1]) != L"--list") {
-    std::fputs("usage: kzhost --list\n", stderr);
-    return 2;
+namespace {
+
+// UTF-8 with plain line feeds, shown at once: the output is mostly read in a Unix terminal.
+void PrepareOutput() {
+  SetConsoleOutputCP(CP_UTF8);
+  for (FILE* stream : {stdout, stderr}) {
+    _setmode(_fileno(stream), _O_BINARY);
+    std::setvbuf(stream, nullptr, _IONBF, 0);
   }
-  const Owned<HMODULE, FreeLibrary> module(LoadLibraryW(L"KzMedia.dll"));
-  ModuleFunctionTable table;
-  if (!module || FAILED(ProcAs<KzDllFunction>(GetProcAddress(module.get(), "KzDll"))(&table))) {
-    std::fputs("error: cannot load KzMedia.dll\n", stderr);
-    return 1;
-  }
-  uint32_t version = 0;
-  table.GetVersion(&version, nullptr, nullptr);
-  PrintWide(L"KzMedia version 0x%08X\n", version);
+}
+
+void Run(const Options& options) {
+  if (options.action == Options::Action::kHelp) return PrintHelp();
+  const MediaModule module(options.modulePath);
+  if (options.action == Options::Action::kList) return module.PrintContents();
+  PlayFile(module, options);
+}
+
+int Fail(const char* message) {
+  std::fprintf(stderr, "error: %s\n", message);
+  return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) try {
+  PrepareOutput();
+  Run(ParseOptions({argv + 1, argv + argc}));
   return 0;
+} catch (const HostError& error) {
+  return Fail(ToUtf8(error.message).c_str());
+} catch (const std::exception& error) {
+  return Fail(error.what());
 }

@@ -1,0 +1,128 @@
+// kzhost and the example host, run as a user runs them.
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "frame/base/module_file.h"
+#include "kzmedia/audio_packet.h"
+#include "platform/owned.h"
+#include "tests/support/files.h"
+#include "tests/support/native_shell.h"
+#include "tests/support/waiting.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+struct Outcome {
+  DWORD code = STILL_ACTIVE;
+  std::string output;  // Standard output and standard error.
+};
+
+Outcome RunProgram(const std::wstring& program, const std::wstring& arguments) {
+  SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
+  const OwnedHandle log(CreateFileW(L"output", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherited, CREATE_ALWAYS, 0, nullptr));
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = log.get();
+  std::wstring commandLine = L"host " + arguments;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &started)) {
+    return {};
+  }
+  const OwnedHandle process(started.hProcess), thread(started.hThread);
+  Outcome outcome;
+  WaitForSingleObject(process.get(), 3 * kPatienceMs);
+  GetExitCodeProcess(process.get(), &outcome.code);
+  TerminateProcess(process.get(), 1);
+  outcome.output = LoadText("output");
+  return outcome;
+}
+
+Outcome RunHost(const std::wstring& arguments) {
+  return RunProgram(ProductPath(L"kzhost.exe"), arguments);
+}
+
+// Such as "h264,160,120\n".
+std::string Probe(const std::string& file, const std::string& fields) {
+  return RunInShell("ffprobe -v error -of csv=p=0 -show_entries stream=" + fields + " " + file);
+}
+
+class HostTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(RunFfmpeg("-f lavfi -i testsrc2=s=384x96:r=10:d=3 -f lavfi -i sine=r=16000:d=3 "
+                        "-pix_fmt yuv420p 片段.mp4 -map 1 -t 1 tone.wav"),
+              "");
+  }
+};
+
+TEST_F(HostTest, ListsTheModule) {
+  const Outcome outcome = RunHost(L"--list");
+  EXPECT_EQ(outcome.code, 0u);
+  EXPECT_EQ(outcome.output,
+            "version    0x01000001\n"
+            "component  YMediaGraber {987C257D-0157-4923-9B68-3C7C1864AB5F}\n");
+}
+
+TEST_F(HostTest, TheDefaultsSaveStreamsThatFfmpegPlays) {
+  const Outcome outcome = RunHost(L"片段.mp4 --log");
+  ASSERT_EQ(outcome.code, 0u) << outcome.output;
+  EXPECT_THAT(outcome.output, HasSubstr("KzMedia: Closed media file.\n"));
+  EXPECT_THAT(outcome.output, HasSubstr("-> out/片段-video.ivf\n"));
+  EXPECT_EQ(Probe("out/片段-video.ivf", "codec_name,width,height"), "h264,384,96\n");
+  EXPECT_EQ(Probe("out/片段-audio.awb", "codec_name"), "amr_wb\n");
+  EXPECT_EQ(RunFfmpeg("-i out/片段-video.ivf -i out/片段-audio.awb -vsync drop -f null -"), "");
+}
+
+TEST_F(HostTest, OptionsReachTheEncoders) {
+  const Outcome outcome =
+      RunHost(L"片段.mp4 --video mpeg4 --audio g7221-8 --resize --start 1.5 --out a/b");
+  ASSERT_EQ(outcome.code, 0u) << outcome.output;
+  EXPECT_EQ(Probe("a/b/片段-video.ivf", "codec_name,width,height"), "mpeg4,320,80\n");
+
+  constexpr size_t kBytesPerMs = 1;
+  const std::vector<uint8_t> packets = LoadFile(L"a/b/片段-audio.packets");
+  size_t offset = 0;
+  int milliseconds = 0;
+  while (offset + AudioPacketHeader::kSize <= packets.size()) {
+    const auto header = AudioPacketHeader::Read(&packets[offset]);
+    ASSERT_EQ(header.codecId, kAudioCodecG7221_8000);
+    offset += AudioPacketHeader::kSize + header.durationMs * kBytesPerMs;
+    milliseconds += header.durationMs;
+  }
+  EXPECT_EQ(offset, packets.size());
+  EXPECT_GT(milliseconds, 0);
+  EXPECT_LT(milliseconds, 2000);
+}
+
+TEST_F(HostTest, AFailureGivesOneClearLine) {
+  ASSERT_EQ(RunInShell("echo text >text.mp4 && mkdir -p taken/tone-audio.awb"), "");
+  const std::pair<std::wstring, std::string> cases[] = {
+      {L"missing.mp4", "error: no such file: missing.mp4"},
+      {L"text.mp4", "error: cannot play text.mp4"},
+      {L"tone.wav --fps fast", "error: --fps takes a number"},
+      {L"tone.wav --start 9", "error: --start is past the end"},
+      {L"tone.wav --out taken", "error: cannot write taken/tone-audio.awb"},
+      {L"片段.mp4 --start 2 --video wmv9", "error: the wmv9 encoder produced no packets"},
+  };
+  for (const auto& [arguments, line] : cases) {
+    const Outcome outcome = RunHost(arguments);
+    EXPECT_EQ(outcome.code, 1u) << line;
+    EXPECT_THAT(outcome.output, HasSubstr(line));
+  }
+}
+
+TEST_F(HostTest, TheExampleReceivesPackets) {
+  SetEnvironmentVariableW(L"PATH", ProductPath(L".").c_str());
+  const Outcome outcome =
+      RunProgram(YBASELIB::ModuleFolder(nullptr) + L"example_host.exe", L"tone.wav");
+  EXPECT_EQ(outcome.code, 0u);
+  EXPECT_THAT(outcome.output, HasSubstr("a packet of 166 bytes"));
+}
+
+}  // namespace

@@ -148,6 +148,22 @@ TEST(PixelConverter, APaletteGoesWithTheFrameAndIsNeverFlipped) {
               ElementsAre(235, 235, 16, 235, 128, 128));
 }
 
+TEST(PixelConverter, TheOutputKindPicksThePaletteRoutine) {
+  const std::pair<ColorSpaceId, Bytes> cases[] = {
+      {CS_RGB32, {1, 2, 3, 0}}, {CS_BGR32, {3, 2, 1, 0}}, {CS_RGB24, {1, 2, 3}},
+      {CS_BGR24, {3, 2, 1}},    {CS_RGB16, {2, 1}},       {CS_BGR16, {1, 2}},
+      {CS_RGB15, {2, 1}},       {CS_BGR15, {1, 2}},
+  };
+  const Bytes firstEntry = {1, 2, 3, 4};
+  Engine engine(1, 2);
+  engine.palette = firstEntry.data();
+  for (const auto& [kind, pixel] : cases) {
+    Bytes row = engine.Converted(CS_PAL8, {0, 0}, kind, 2 * pixel.size());
+    row.resize(pixel.size());
+    EXPECT_EQ(row, pixel) << std::hex << kind;
+  }
+}
+
 TEST(PixelConverter, TheIntermediateIsAllocatedOnceAndAgainAfterALackOfMemory) {
   const Bytes source(2 * 64 * 64);
   Bytes result(4 * 64 * 64);

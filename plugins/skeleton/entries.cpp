@@ -3,29 +3,29 @@
 #include <iterator>
 #include <new>
 
-#include "plugins/skeleton/decoder_session.h"
-#include "plugins/skeleton/encoder_session.h"
+#include "plugins/skeleton/decoder_handle.h"
+#include "plugins/skeleton/encoder_handle.h"
 
 namespace CodecKit {
 namespace {
 
 int WINAPI EncodeFrame(void* encoder, VideoCodecFrame* frame) {
-  return encoder && frame && static_cast<EncoderSession*>(encoder)->Encode(*frame);
+  return encoder && frame && static_cast<EncoderHandle*>(encoder)->Encode(*frame);
 }
 
 int WINAPI ControlEncoder(void* encoder, const EncoderParams* settings) try {
-  return encoder && settings && static_cast<EncoderSession*>(encoder)->Control(*settings);
+  return encoder && settings && static_cast<EncoderHandle*>(encoder)->Control(*settings);
 } catch (const std::bad_alloc&) {
   return 0;
 }
 
-void WINAPI CloseEncoder(void* encoder) { delete static_cast<EncoderSession*>(encoder); }
+void WINAPI CloseEncoder(void* encoder) { delete static_cast<EncoderHandle*>(encoder); }
 
 int WINAPI DecodeFrame(void* decoder, VideoCodecFrame* frame) {
-  return decoder && frame && static_cast<DecoderSession*>(decoder)->Decode(*frame);
+  return decoder && frame && static_cast<DecoderHandle*>(decoder)->Decode(*frame);
 }
 
-void WINAPI CloseDecoder(void* decoder) { delete static_cast<DecoderSession*>(decoder); }
+void WINAPI CloseDecoder(void* decoder) { delete static_cast<DecoderHandle*>(decoder); }
 
 }  // namespace
 
@@ -38,13 +38,13 @@ void GetCodecInfo(const Codec& codec, VideoCodecInfo* info) {
 void* OpenEncoder(const Codec& codec, const EncoderParams* settings,
                   const BITMAPINFOHEADER* input) try {
   if (!settings || !input) return nullptr;
-  return Opened<EncoderSession>(codec.makeEncoder, *settings, *input).release();
+  return Opened<EncoderHandle>(codec.makeEncoder, *settings, *input).release();
 } catch (const std::bad_alloc&) {
   return nullptr;
 }
 
 void* OpenDecoder(const Codec& codec, const BITMAPINFOHEADER* output) try {
-  return output ? Opened<DecoderSession>(codec.makeDecoder, *output).release() : nullptr;
+  return output ? Opened<DecoderHandle>(codec.makeDecoder, *output).release() : nullptr;
 } catch (const std::bad_alloc&) {
   return nullptr;
 }

@@ -21,14 +21,10 @@ bool OpensBoth(const VideoCodecTable& table) { return table.OpenEncoder && table
 }  // namespace
 
 int CXvidConfig::Load(HMODULE module) {
-  if (OpensBoth(table_)) return 1;
-  VideoCodecTable table = {};
-  if (!library_.Load(module, L"Mpeg4Kit.dll") || !library_.GetDefaultTable(table) ||
-      !OpensBoth(table)) {
-    return 0;
-  }
-  table_ = table;
-  return 1;
+  if (library_.IsLoaded() && OpensBoth(table_)) return 1;
+  if (!library_.Load(module, L"Mpeg4Kit.dll")) return 0;
+  if (!OpensBoth(table_) && !library_.GetDefaultTable(table_)) return 0;
+  return OpensBoth(table_);
 }
 
 void CXvidConfig::Unload() {
@@ -69,12 +65,11 @@ void CDivxConfig::Unload() {
 
 int CVP8Config::Load(HMODULE module) {
   if (OpensBoth(vp8Table_)) return 1;
-  VideoCodecTable table = {};
   if (!library_.Load(module, L"VPCodecKit.dll", L"Load vp8codec library %s failed.\n") ||
-      !library_.GetDefaultTable(table) || !OpensBoth(table)) {
+      !library_.GetDefaultTable(vp8Table_) || !OpensBoth(vp8Table_)) {
     return 0;
   }
-  vp8Table_ = table;
+  if (OpensBoth(vp9Table_)) return 1;
   for (const PluginLibrary::ListedCodec& codec : library_.ListCodecs()) {
     if (codec.id == kVideoCodecVp9) {
       vp9Table_ = codec.table;
@@ -91,12 +86,10 @@ void CVP8Config::Unload() {
 
 int CH264Config::Load(HMODULE module) {
   if (table_.OpenEncoder) return 1;
-  VideoCodecTable table = {};
   if (!library_.Load(module, L"H264EncKit.dll", L"Load h264enc library %s failed.\n") ||
-      !library_.GetDefaultTable(table) || !table.OpenEncoder) {
+      !library_.GetDefaultTable(table_) || !table_.OpenEncoder) {
     return 0;
   }
-  table_ = table;
   VideoLog(L"Init H264Config Success..\n");
   return 1;
 }
@@ -107,15 +100,15 @@ void CH264Config::Unload() {
 }
 
 int CFFDecConfig::Load(HMODULE module) {
-  if (h264Table_.OpenDecoder) return 1;
+  if (library_.IsLoaded()) return 1;
   if (!library_.Load(module, L"H264DecKit.dll", L"Load h264dec library %s failed.\n")) return 0;
-  VideoCodecTable table = {};
-  if (!library_.GetDefaultTable(table)) {
-    VideoLog(L"FFDecConfig Load H264 Decoder Failed!");
-    return 0;
+  if (!h264Table_.OpenDecoder) {
+    if (!library_.GetDefaultTable(h264Table_)) {
+      VideoLog(L"FFDecConfig Load H264 Decoder Failed!");
+      return 0;
+    }
+    if (!h264Table_.OpenDecoder) return 0;
   }
-  if (!table.OpenDecoder) return 0;
-  h264Table_ = table;
 
   for (const PluginLibrary::ListedCodec& codec : library_.ListCodecs()) {
     if (codec.id == kVideoCodecWmv9 && !wmv9Table_.OpenDecoder) {

@@ -2,7 +2,8 @@
 // before and unloaded after all other use; in between they are only read.
 //
 // Load takes the handle of the module beside which the library lies, and returns 1 when its codecs
-// can be used. A table stays empty when the library lacks an entry that the table must have.
+// can be used. A table keeps what the library offers even when an entry is missing, so that an
+// encoder works without its decoder; the classes refuse to start without the entries they call.
 #pragma once
 
 #include <windows.h>

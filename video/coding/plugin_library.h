@@ -21,6 +21,7 @@ class PluginLibrary {
   // `failure`, if given, is logged with the path when the library cannot be loaded.
   bool Load(HMODULE module, const wchar_t* fileName, const wchar_t* failure = nullptr);
   void Free();
+  bool IsLoaded() const { return loaded_; }
 
   // False when the library has no such export.
   bool GetDefaultTable(VideoCodecTable& table) const;

@@ -9,6 +9,7 @@ namespace YVideo {
 namespace {
 
 VideoLogFunction g_log = nullptr;
+HMODULE g_module = nullptr;
 
 template <typename Config>
 void LoadIfPossible(Config& config, HMODULE module) try {
@@ -25,6 +26,7 @@ int InitVideo(HMODULE module, VideoLogFunction log) {
   LoadIfPossible(g_h264Config, module);
   LoadIfPossible(g_xvidConfig, module);
   LoadIfPossible(g_ffDecConfig, module);
+  g_module = module;
   VideoLog(L"Initialized video,Module = %u.\n", HandleToULong(module));
   return 1;
 }

@@ -126,10 +126,17 @@ TEST_P(RealCodec, FfmpegDecodesThePayloadsFromALaterKeyFrame) {
                       " -i stream -fps_mode passthrough -f rawvideo -pix_fmt yuv420p stream.yuv"),
             "");
   Bytes expected;
+  Bytes ours;
+  const OwnedVideoDecoder decoder = NewDecoder();
   for (int frame = 4; frame < 12; ++frame) {
     std::ranges::copy(Picture(frame), std::back_inserter(expected));
+    std::ranges::copy(DecodePacket(decoder.get(), packets[frame], kI420.biSizeImage),
+                      std::back_inserter(ours));
   }
-  EXPECT_GT(Psnr(LoadFile("stream.yuv"), expected), kGoodPsnr);
+  const Bytes theirs = LoadFile("stream.yuv");
+  EXPECT_GT(Psnr(theirs, expected), kGoodPsnr);
+  // Both read the same pictures out of the same payloads.
+  EXPECT_GT(Psnr(theirs, ours), 45);
 }
 
 TEST_P(RealCodec, TakesAndGivesOtherFormatsUprightAndInTheRightColours) {

@@ -125,8 +125,9 @@ TEST(VideoStartUp, ACodecWithoutAnEntryThatItNeedsDoesNotStart) {
     void (*remove)(Table&);
     const char* available;
   } kCases[] = {
-      {[](Table& table) { table.OpenEncoder = nullptr; }, "decode 3 decode 4 "},
-      {[](Table& table) { table.OpenDecoder = nullptr; }, "encode 3 "},
+      // What a table offers is used, although the library counts as not loaded.
+      {[](Table& table) { table.OpenEncoder = nullptr; }, "decode 3 decode 4 decode 5 decode 6 "},
+      {[](Table& table) { table.OpenDecoder = nullptr; }, "encode 3 encode 5 encode 6 "},
       {[](Table& table) { table.EncodeFrame = nullptr, table.CloseDecoder = nullptr; }, ""},
       {[](Table& table) { table.DecodeFrame = nullptr, table.CloseEncoder = nullptr; }, ""},
       // All is there, but no plug-in lists VP9.

@@ -1,4 +1,4 @@
-#include "plugins/skeleton/encoder_session.h"
+#include "plugins/skeleton/encoder_handle.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,8 +43,8 @@ Picture PictureIn(const uint8_t* buffer, const FrameLayout& layout) {
 
 }  // namespace
 
-bool EncoderSession::Open(EncoderFactory factory, const EncoderParams& params,
-                          const BITMAPINFOHEADER& input) {
+bool EncoderHandle::Open(EncoderFactory factory, const EncoderParams& params,
+                         const BITMAPINFOHEADER& input) {
   const std::optional<FrameLayout> layout = FrameLayout::Of(input);
   if (!layout) return false;
   factory_ = factory;
@@ -52,7 +52,7 @@ bool EncoderSession::Open(EncoderFactory factory, const EncoderParams& params,
   return Control(params);
 }
 
-bool EncoderSession::Control(const EncoderParams& params) {
+bool EncoderHandle::Control(const EncoderParams& params) {
   const std::optional<EncoderSettings> settings = SettingsFor(params, layout_);
   if (!settings) return false;
   if (!TakesInMidStream(*settings)) {
@@ -67,7 +67,7 @@ bool EncoderSession::Control(const EncoderParams& params) {
   return true;
 }
 
-bool EncoderSession::TakesInMidStream(const EncoderSettings& settings) {
+bool EncoderHandle::TakesInMidStream(const EncoderSettings& settings) {
   if (!encoder_ || settings.constantBitrate != settings_.constantBitrate ||
       settings.frameRate != settings_.frameRate) {
     return false;
@@ -75,7 +75,7 @@ bool EncoderSession::TakesInMidStream(const EncoderSettings& settings) {
   return settings == settings_ || encoder_->Adjust(settings);
 }
 
-bool EncoderSession::Encode(VideoCodecFrame& frame) {
+bool EncoderHandle::Encode(VideoCodecFrame& frame) {
   if (!frame.input || frame.inputLength < layout_.Size() || !frame.output) return false;
   const bool keyFrame = frame.keyFrame || keyFrameNeeded_ || framesSinceKey_ >= keyFrameInterval_;
   PacketBuffer packet({frame.output, frame.outputLength});

@@ -9,7 +9,7 @@
 namespace CodecKit {
 
 // What an encoder handle points to.
-class EncoderSession {
+class EncoderHandle {
  public:
   bool Open(EncoderFactory factory, const EncoderParams& params, const BITMAPINFOHEADER& input);
 

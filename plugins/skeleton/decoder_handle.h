@@ -10,7 +10,7 @@ namespace CodecKit {
 
 // What a decoder handle points to. It delivers pictures of the size that it was opened with and no
 // other. A packet header rounds the sides down, so up to 7 further columns and rows are cut off.
-class DecoderSession {
+class DecoderHandle {
  public:
   bool Open(DecoderFactory factory, const BITMAPINFOHEADER& output);
   bool Decode(VideoCodecFrame& frame);

@@ -1,4 +1,4 @@
-#include "plugins/skeleton/decoder_session.h"
+#include "plugins/skeleton/decoder_handle.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ void CopyPicture(const Picture& picture, const FrameLayout& layout, uint8_t* buf
 
 }  // namespace
 
-bool DecoderSession::Open(DecoderFactory factory, const BITMAPINFOHEADER& output) {
+bool DecoderHandle::Open(DecoderFactory factory, const BITMAPINFOHEADER& output) {
   const std::optional<FrameLayout> layout = FrameLayout::Of(output);
   if (!layout) return false;
   layout_ = *layout;
@@ -33,7 +33,7 @@ bool DecoderSession::Open(DecoderFactory factory, const BITMAPINFOHEADER& output
   return decoder_ != nullptr;
 }
 
-bool DecoderSession::Decode(VideoCodecFrame& frame) {
+bool DecoderHandle::Decode(VideoCodecFrame& frame) {
   if (!frame.output || frame.outputLength < layout_.Size()) return false;
   // The codec libraries would take an empty packet for the end of the stream.
   if (!frame.input || frame.inputLength == 0) return false;

@@ -42,9 +42,9 @@ struct FrameJob {
 
   template <typename LineSample, typename FrameSample>
   PlaneJob<FrameSample> Plane(int plane, DenoiseMemory<LineSample, FrameSample>& memory) const {
-    return {{srcPlanes[plane], memory.planes[plane].get(), dstPlanes[plane]},
+    return {{srcPlanes[plane], memory.frameMemory[plane].get(), dstPlanes[plane]},
             srcStrides[plane],
-            memory.strides[plane],
+            memory.frameStride[plane],
             dstStrides[plane],
             Width(plane),
             Height(plane)};
@@ -90,15 +90,15 @@ bool FillCurve(std::span<int32_t> entries, double distance, double margin, doubl
 template <typename LineSample, typename FrameSample>
 bool Prepare(DenoiseMemory<LineSample, FrameSample>& memory, const FrameJob& frame,
              int fractionBits) {
-  if (memory.line) return true;
+  if (memory.lineBuffer) return true;
   DenoiseMemory<LineSample, FrameSample> fresh;
-  fresh.line = AllocateAligned<LineSample>(frame.width);
-  if (!fresh.line) return false;
+  fresh.lineBuffer = AllocateAligned<LineSample>(frame.width);
+  if (!fresh.lineBuffer) return false;
   for (int plane = 0; plane < fresh.kPlanes; ++plane) {
-    fresh.strides[plane] = (frame.Width(plane) / 16 + 2) * 16;
-    fresh.planes[plane] = AllocateAligned<FrameSample>(static_cast<uint64_t>(fresh.strides[plane]) *
-                                                       std::max(frame.Height(plane), 1));
-    if (!fresh.planes[plane]) return false;
+    fresh.frameStride[plane] = (frame.Width(plane) / 16 + 2) * 16;
+    fresh.frameMemory[plane] = AllocateAligned<FrameSample>(
+        static_cast<uint64_t>(fresh.frameStride[plane]) * std::max(frame.Height(plane), 1));
+    if (!fresh.frameMemory[plane]) return false;
 
     const PlaneJob job = frame.Plane(plane, fresh);
     for (int y = 0; y < job.height; ++y) {
@@ -194,7 +194,7 @@ void DenoisePlanes(const FrameJob& frame, auto& memory, int memoryFractionBits,
                    const auto& curves) {
   if (!Prepare(memory, frame, memoryFractionBits)) return;
   for (int plane = 0; plane < memory.kPlanes; ++plane) {
-    DenoisePlane(frame.Plane(plane, memory), memory.line.get(), &curves[SpatialCurve(plane)],
+    DenoisePlane(frame.Plane(plane, memory), memory.lineBuffer.get(), &curves[SpatialCurve(plane)],
                  &curves[TemporalCurve(plane)]);
   }
 }

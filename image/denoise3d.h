@@ -51,9 +51,10 @@ template <typename LineSample, typename FrameSample>
 struct DenoiseMemory {
   static constexpr int kPlanes = 3;
 
-  AlignedArray<LineSample> line;
-  std::array<AlignedArray<FrameSample>, kPlanes> planes;
-  std::array<int, kPlanes> strides = {};
+  AlignedArray<LineSample> lineBuffer;
+  std::array<AlignedArray<FrameSample>, kPlanes> frameMemory;
+  // In samples.
+  std::array<int, kPlanes> frameStride = {};
 };
 
 // In whole levels.

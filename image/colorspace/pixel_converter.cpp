@@ -102,8 +102,9 @@ int TpixelConverter::Convert(ColorSpaceId inFlags, const uint8_t* const srcPlane
 void TpixelConverter::FreeBuffers() {
   lastInFlags_ = lastOutFlags_ = kNotSelected;
   mode_ = kNone;
-  inter_ = {};
+  interFlags_ = 0;
   for (AlignedArray<uint8_t>& plane : interPlanes_) plane.reset();
+  std::ranges::fill(interStrides_, 0);
   toInter_.reset();
   fromInter_.reset();
 }
@@ -184,13 +185,12 @@ bool TpixelConverter::CreateIntermediate(ColorSpaceId flags) {
   const TcolorSpaceInfo& info = *ColorSpaceInfoByFlags(flags);
   // Room for whole blocks of 16 pixels, so that the fast routines take the whole width.
   const int paddedWidth = (width_ / 16 + 2) * 16;
-  inter_.flags = flags;
+  interFlags_ = flags;
   for (int i = 0; i < info.numPlanes; ++i) {
-    inter_.strides[i] = (paddedWidth * info.Bpp) >> info.shiftX[i];
+    interStrides_[i] = (paddedWidth * info.Bpp) >> info.shiftX[i];
     interPlanes_[i] =
-        AllocateAligned(static_cast<uint64_t>(inter_.strides[i]) * (height_ >> info.shiftY[i]));
-    inter_.planes[i] = interPlanes_[i].get();
-    if (!inter_.planes[i]) return false;
+        AllocateAligned(static_cast<uint64_t>(interStrides_[i]) * (height_ >> info.shiftY[i]));
+    if (!interPlanes_[i]) return false;
   }
   toInter_.reset(new (std::nothrow) TpixelConverter(width_, height_));
   fromInter_.reset(new (std::nothrow) TpixelConverter(width_, height_));
@@ -267,7 +267,17 @@ bool TpixelConverter::RunFallback(const Frame& in, const Frame& out) {
   const auto convert = [](TpixelConverter& engine, const Frame& from, const Frame& to) {
     return engine.Convert(from.flags, from.planes, from.strides, to.flags, to.planes, to.strides);
   };
-  return convert(*toInter_, in, inter_) && convert(*fromInter_, inter_, out);
+  const Frame inter = Intermediate();
+  return convert(*toInter_, in, inter) && convert(*fromInter_, inter, out);
+}
+
+TpixelConverter::Frame TpixelConverter::Intermediate() const {
+  Frame frame = {.flags = interFlags_};
+  for (size_t i = 0; i < std::size(interPlanes_); ++i) {
+    frame.planes[i] = interPlanes_[i].get();
+    frame.strides[i] = interStrides_[i];
+  }
+  return frame;
 }
 
 }  // namespace YImageFilter

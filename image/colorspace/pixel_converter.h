@@ -74,6 +74,7 @@ class TpixelConverter {
   bool Run(const Frame& in, const Frame& out);
   bool RunPalette(const Frame& in, const Frame& out) const;
   bool RunFallback(const Frame& in, const Frame& out);
+  Frame Intermediate() const;
 
   const int width_;
   const int height_;
@@ -86,8 +87,9 @@ class TpixelConverter {
   PaletteRowRoutine paletteRow_ = nullptr;
 
   // Only in the fallback mode.
-  Frame inter_;
+  ColorSpaceId interFlags_ = 0;
   AlignedArray<uint8_t> interPlanes_[3];
+  int interStrides_[3] = {};
   std::unique_ptr<TpixelConverter> toInter_;
   std::unique_ptr<TpixelConverter> fromInter_;
 };

@@ -1,0 +1,106 @@
+// The virtual camera on its own, through the system's capture graph builder and sample grabber, so
+// that the driver's tests stand on a camera that behaves like a device.
+
+#include "tests/support/virtual_camera.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/com_apartment.h"
+#include "platform/com_ptr.h"
+#include "platform/directshow/graph.h"
+#include "platform/directshow/interfaces.h"
+#include "tests/support/camera_pictures.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/waiting.h"
+
+namespace {
+
+using testing::Ge;
+
+ComPtr<IBaseFilter> FirstCamera() {
+  ComPtr<ICreateDevEnum> devices;
+  devices.Create(CLSID_SystemDeviceEnum);
+  ComPtr<IEnumMoniker> monikers;
+  if (!devices ||
+      devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.Put(), 0) != S_OK) {
+    return nullptr;
+  }
+  ComPtr<IMoniker> moniker;
+  if (monikers->Next(1, moniker.Put(), nullptr) != S_OK) return nullptr;
+  ComPtr<IBaseFilter> camera;
+  moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, camera.PutVoid());
+  return camera;
+}
+
+struct Frames : ISampleGrabberCB {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != IID_IUnknown && iid != IID_ISampleGrabberCB) return E_NOINTERFACE;
+    *object = this;
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE SampleCB(double, IMediaSample*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE BufferCB(double, BYTE* data, long length) override {
+    if (count == 0) first.assign(data, data + length);
+    ++count;
+    return S_OK;
+  }
+  std::atomic<int> count = 0;
+  std::vector<uint8_t> first;
+};
+
+TEST(VirtualCamera, StreamsThroughTheSystemsGraph) {
+  ComApartment apartment;
+  VirtualCameras cameras(
+      {UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {BI_RGB, 160, 120, 24, 100'000}})});
+  {
+    ComPtr<IBaseFilter> camera = FirstCamera();
+    ASSERT_TRUE(camera);
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(graph.Create(CLSID_FilterGraph), S_OK);
+    ASSERT_EQ(graph->AddFilter(camera.Get(), L"Cap"), S_OK);
+    ComPtr<ICaptureGraphBuilder2> builder;
+    ASSERT_EQ(builder.Create(CLSID_CaptureGraphBuilder2), S_OK);
+    ASSERT_EQ(builder->SetFiltergraph(graph.Get()), S_OK);
+
+    ComPtr<IAMStreamConfig> config;
+    ASSERT_EQ(builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera.Get(),
+                                     IID_IAMStreamConfig, config.PutVoid()),
+              S_OK);
+    ComPtr<IAMVideoProcAmp> procAmp;
+    EXPECT_EQ(builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera.Get(),
+                                     IID_IAMVideoProcAmp, procAmp.PutVoid()),
+              S_OK);
+    AM_MEDIA_TYPE* type = nullptr;
+    BYTE caps[sizeof(VIDEO_STREAM_CONFIG_CAPS)];
+    ASSERT_EQ(config->GetStreamCaps(1, &type, caps), S_OK);
+    ASSERT_EQ(config->SetFormat(type), S_OK);
+    DirectShow::DeleteType(type);
+
+    ComPtr<IPin> output;
+    ASSERT_EQ(builder->FindPin(camera.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                               TRUE, 0, output.Put()),
+              S_OK);
+    ComPtr<ISampleGrabber> grabber;
+    ASSERT_EQ(grabber.Create(CLSID_SampleGrabber), S_OK);
+    const ComPtr<IBaseFilter> grabberFilter = grabber.As<IBaseFilter>();
+    ASSERT_EQ(graph->AddFilter(grabberFilter.Get(), L"Grabber"), S_OK);
+    ASSERT_EQ(output->Connect(DirectShow::GetInPin(grabberFilter.Get(), 0), nullptr), S_OK);
+    Frames frames;
+    grabber->SetCallback(&frames, DirectShow::kCallBufferCB);
+
+    const ComPtr<IMediaControl> control = graph.As<IMediaControl>();
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    EXPECT_TRUE(WaitUntil([&] { return frames.count >= 3; }));
+    control->Stop();
+    ASSERT_THAT(frames.first.size(), Ge(160u * 120 * 3));
+    EXPECT_EQ(WrongCornersRgb(frames.first, 160, 120), "");
+  }
+  EXPECT_FALSE(cameras.AnythingAlive());
+}
+
+}  // namespace

@@ -97,6 +97,11 @@ bool CAudioProcesser::RebuildResampler() {
   resampler_.reset();
   resampled_ = {};
   if (!NeedsResampler()) return true;
+  if (!YRESAMPLE::ResampleStream::Serves(input_.nSamplesPerSec, output_.nSamplesPerSec)) {
+    PrintWide(L"Resampling from %u Hz to %u Hz is not supported.\n", input_.nSamplesPerSec,
+              output_.nSamplesPerSec);
+    return false;
+  }
   if (resampler_.emplace().Init(input_.nSamplesPerSec, output_.nSamplesPerSec) &&
       resampled_.Allocate(output_.nAvgBytesPerSec)) {
     return true;
@@ -176,7 +181,7 @@ uint32_t CAudioProcesser::InputBytesToTake(uint32_t offered, uint32_t frameLimit
 
 // Returns the buffer that holds the result, or null when the input is encoded as it is.
 PcmBuffer* CAudioProcesser::RunStages(Pcm input) {
-  if (resampler_) resampled_.Commit(resampler_->Stream(input, resampled_.End()));
+  if (resampler_) resampled_.Commit(resampler_->Convert(input, resampled_.End()));
   if (!pitch_) return resampler_ ? &resampled_ : nullptr;
   pitch_->Put(resampler_ ? resampled_.Data() : input);
   resampled_.Clear();

@@ -10,7 +10,7 @@
 #include "audio/energy_filter.h"
 #include "audio/pcm_buffer.h"
 #include "audio/pitch_shifter.h"
-#include "audio/resample/audio_resample.h"
+#include "audio/resample/resample_stream.h"
 #include "audio/silence_detection.h"
 #include "frame/base/lock.h"
 
@@ -65,7 +65,7 @@ class CAudioProcesser {
   OwnedEncoder encoder_;
   uint32_t timestamp_ = 0;  // Of the next packet; 0 before the first.
 
-  std::optional<YRESAMPLE::CAudioResample> resampler_;
+  std::optional<YRESAMPLE::ResampleStream> resampler_;
   PcmBuffer resampled_;
 
   uint32_t pitchFlag_ = 0;

@@ -27,6 +27,11 @@ void CAudioResample::Release() {
   halfSample_.reset();
 }
 
+void CAudioResample::GetUpDown(int32_t* up, int32_t* down) const {
+  *up = up_;
+  *down = down_;
+}
+
 uint32_t CAudioResample::InputBytesFor(uint32_t outputBytes) const {
   return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{outputBytes} * down_ / up_, UINT32_MAX));
 }

@@ -20,14 +20,15 @@ class CAudioResample {
   bool Init(uint32_t inputRate, uint32_t outputRate);
   void Release();
 
-  // The output rate over the input rate.
+  // The output rate over the input rate, L / M.
   double GetRatio() const { return static_cast<double>(up_) / down_; }
+  void GetUpDown(int32_t* up, int32_t* down) const;
 
   // `outputBytes` over the ratio, truncated.
   uint32_t InputBytesFor(uint32_t outputBytes) const;
 
-  // Converts a block of at most kMaxBlockBytes that makes a whole number of output samples. Any
-  // other, or too little room, gives 0 with nothing consumed.
+  // Converts a block of at most kMaxBlockBytes that holds whole groups of M samples. Any other, or
+  // too little room, gives 0 with nothing consumed. ResampleStream feeds it such blocks.
   uint32_t Process(const int16_t* in, uint32_t inBytes, int16_t* out, uint32_t outCapacity);
 
   // For streams, whose blocks do not fit every ratio: 20 ms at 11025 Hz are 220.5 samples. After a

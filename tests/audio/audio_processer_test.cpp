@@ -16,6 +16,7 @@ namespace YAUDIOFILTER {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -92,6 +93,16 @@ TEST(AudioChain, WithoutItsResamplerTakesNoInput) {
     chain.Set(AUDIOPARAM_CODEC_ID, 7);
   }
   EXPECT_THAT(chain.Encode(Tone(440, 44100, 40)), IsEmpty());
+
+  // Its groups of 44101 samples are more than the resampler takes at once.
+  TestChain odd(44101, 0);
+  EXPECT_THAT(PrintedBy([&] { odd.Set(AUDIOPARAM_CODEC_ID, 7); }),
+              HasSubstr("Resampling from 44101 Hz to 16000 Hz is not supported.\n"));
+  const Samples tone = Tone(440, 44101, 100);
+  uint8_t out[1024];
+  AudioCodecFrame frame = {BytesOf(tone).data(), 8820, 99, out, sizeof(out), 99};
+  EXPECT_FALSE(YAudio_Processer_Process(odd.get(), &frame));
+  EXPECT_EQ(frame.unSrcUsed + frame.unDstLen, 0u);
 }
 
 TEST(AudioChain, APacketHoldsWhatInputRoomAndHeaderAllow) {
@@ -99,13 +110,21 @@ TEST(AudioChain, APacketHoldsWhatInputRoomAndHeaderAllow) {
     uint32_t rate, codec, offered, room;
     uint32_t used, frames;
   } kCases[] = {
-      {16000, 7, 1280, 1024, 1280, 2},      {16000, 7, 1279, 1024, 640, 1},
-      {16000, 7, 639, 1024, 0, 0},          {16000, 4, 1280, 26, 640, 1},
-      {16000, 4, 1280, 25, 0, 0},           {16000, 8, 1280, 5, 0, 0},
-      {16000, 4, 20000, 1024, 7680, 12},    {44100, 7, 3528, 1024, 3528, 2},
-      {44100, 9, 1763, 1024, 0, 0},         {44100, 9, 9000, 104, 3528, 2},
-      {11025, 7, 441, 1024, 441, 1},        {176400, 7, 14112, 1024, 14112, 2},
-      {192000, 4, 100000, 1024, 92160, 12}, {10, 4, 2, 46, 2, 2},
+      {16000, 7, 1280, 1024, 1280, 2},
+      {16000, 7, 1279, 1024, 640, 1},
+      {16000, 7, 639, 1024, 0, 0},
+      {16000, 4, 1280, 26, 640, 1},
+      {16000, 4, 1280, 25, 0, 0},
+      {16000, 8, 1280, 5, 0, 0},
+      {16000, 4, 20000, 1024, 7680, 12},
+      {44100, 7, 3528, 1024, 3528, 2},
+      {44100, 9, 1763, 1024, 0, 0},
+      {44100, 9, 9000, 104, 3528, 2},
+      {11025, 7, 441, 1024, 441, 0},
+      {11025, 7, 882, 1024, 882, 2},
+      {176400, 7, 14112, 1024, 14112, 2},
+      {192000, 4, 100000, 1024, 92160, 12},
+      {10, 4, 2, 46, 2, 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(&c - kCases);
@@ -113,7 +132,7 @@ TEST(AudioChain, APacketHoldsWhatInputRoomAndHeaderAllow) {
     const GuardedBuffer in(c.offered);
     const GuardedBuffer out(c.room);
     AudioCodecFrame frame = {in.data(), in.size(), 99, out.data(), out.size(), 99};
-    EXPECT_EQ(YAudio_Processer_Process(chain.get(), &frame), c.frames > 0);
+    EXPECT_EQ(YAudio_Processer_Process(chain.get(), &frame), c.used > 0);
     EXPECT_EQ(frame.unSrcUsed, c.used);
     const uint32_t payload = c.frames * AudioCodec_GetEntry(c.codec)->codedFrameBytes;
     EXPECT_EQ(frame.unDstLen, c.frames > 0 ? 6 + payload : 0);
@@ -123,8 +142,8 @@ TEST(AudioChain, APacketHoldsWhatInputRoomAndHeaderAllow) {
 }
 
 TEST(AudioChain, TheSoundDoesNotDependOnTheSizeOfTheBlocks) {
-  // A frame at 11025 Hz is an odd number of bytes, and one at 44056 Hz no whole number.
-  for (const uint32_t rate : {11025, 44056}) {
+  // A frame at 11025 Hz is an odd number of bytes, and one at 24320 Hz no whole number.
+  for (const uint32_t rate : {11025, 24320}) {
     const Samples speech = SyntheticSpeech(rate, 610);
     const Samples byFrames = Decode(TestChain(rate, 7).Encode(speech, 1));
     EXPECT_NEAR(byFrames.size(), 9600, 320);

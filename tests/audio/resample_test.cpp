@@ -7,6 +7,7 @@
 
 #include "audio/resample/audio_resample.h"
 #include "audio/resample/filter_design.h"
+#include "audio/resample/resample_stream.h"
 #include "tests/support/allocation_watch.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/test_sound.h"
@@ -128,6 +129,55 @@ TEST(CAudioResample, AStreamIsTheSameHoweverItIsCut) {
       rest = rest.subspan(bytes);
     }
     EXPECT_EQ(SamplesFrom(out), Resample(in, from, 16000)) << from;
+  }
+}
+
+TEST(ResampleStream, IsTheSameHoweverItIsCutAndFeedsWholeGroupsOfABlockAtMost) {
+  std::mt19937 random;
+  for (const auto& [from, to] : {std::pair{11025, 16000},
+                                 {44100, 16000},
+                                 {176400, 16000},
+                                 {24010, 16000},
+                                 {16000, 11025},
+                                 {16000, 192000}}) {
+    SCOPED_TRACE(from + to);
+    const Samples in = SyntheticSpeech(from, 300);
+    ResampleStream stream;
+    ASSERT_TRUE(stream.Init(from, to));
+    std::vector<uint8_t> out;
+    for (std::span<const uint8_t> rest = BytesOf(in); !rest.empty();) {
+      const size_t bytes = std::min<size_t>(random() % 9000, rest.size());
+      const size_t foretold = stream.OutputBytesFor(bytes);
+      const GuardedBuffer piece(foretold);
+      ASSERT_EQ(stream.Convert(rest.first(bytes), piece.data()), foretold);
+      out.insert(out.end(), piece.data(), piece.end());
+      rest = rest.subspan(bytes);
+    }
+
+    // All at once through the core, which knows no block limit.
+    int32_t up = 0;
+    int32_t down = 0;
+    CPolyphaseResampler core(static_cast<double>(to) / from, 1);
+    core.GetUpDown(&up, &down);
+    const size_t groups = in.size() / down;
+    Samples whole(groups * up);
+    ASSERT_EQ(core.Process(in.data(), groups * down, whole.data(), whole.size()), whole.size());
+    EXPECT_EQ(SamplesFrom(out), whole);
+  }
+}
+
+TEST(ResampleStream, ServesOnlyRatiosWhoseGroupFitsABlock) {
+  const struct {
+    uint32_t from, to;
+    bool served;
+  } kCases[] = {{44100, 16000, true},  {16000, 16000, true},  {16000, 22254, false},
+                {44101, 16000, false}, {16000, 44101, false}, {0, 16000, false}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ResampleStream::Serves(c.from, c.to), c.served) << c.from << " " << c.to;
+    ResampleStream stream;
+    EXPECT_EQ(stream.Init(c.from, c.to), c.served) << c.from << " " << c.to;
+    uint8_t out[16];
+    EXPECT_EQ(stream.Convert(std::span(out).first(4), out), c.served && c.from == c.to ? 4u : 0u);
   }
 }
 

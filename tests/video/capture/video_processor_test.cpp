@@ -1,0 +1,241 @@
+#include "video/capture/video_processor.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap_format.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/test_window.h"
+#include "tests/support/waiting.h"
+#include "tests/video/capture/capture_testing.h"
+
+namespace YVideo {
+namespace {
+
+constexpr int kWidth = 176;
+constexpr int kHeight = 144;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+// Red has a luma of about 81; white text in the red corner stands out.
+constexpr int kTextLuma = 160;
+constexpr int kTextX = 18;
+constexpr int kTextY = 12;
+
+int TimesLogged(const std::wstring& piece) {
+  int count = 0;
+  for (const auto& line : VideoLibrary::Log().Lines()) {
+    count += line.text.find(piece) != std::wstring::npos;
+  }
+  return count;
+}
+
+struct ProcessorDeleter {
+  void operator()(CVideoProcessor* processor) const { VideoProcessor_Destroy(&processor); }
+};
+
+class VideoProcessorTest : public testing::Test {
+ protected:
+  int Configure(const BITMAPINFOHEADER& input, int denoise = 0, int deinterlace = 0, int flip = 0,
+                const EncoderParams& settings = TestH264Params()) {
+    input_ = input;
+    return VideoProcessor_SetParam(processor_.get(), &input, 15, denoise, deinterlace, flip,
+                                   &settings);
+  }
+
+  // Pushes frames at 10 a second of the fake clock until `packets` have come out.
+  bool PushUntil(size_t packets) {
+    int frame = 0;
+    return WaitUntil([&] {
+      const std::vector<uint8_t> picture = MovingPictureIn(input_, frame++);
+      VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
+                               static_cast<uint32_t>(picture.size()));
+      time_.Advance(100);
+      Sleep(5);
+      return packets_.Count() >= packets;
+    });
+  }
+
+  VideoLibrary library_;
+  FakeClock time_;
+  PacketCollector packets_;
+  BITMAPINFOHEADER input_ = {};
+  std::unique_ptr<CVideoProcessor, ProcessorDeleter> processor_{
+      VideoProcessor_Create(&packets_, PacketCollector::OnPacket)};
+};
+
+struct InputCase {
+  const char* name;
+  BITMAPINFOHEADER input;
+  int flip;
+  bool upsideDown;  // What comes out.
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class EveryInput : public VideoProcessorTest, public testing::WithParamInterface<InputCase> {};
+
+TEST_P(EveryInput, IsEncodedAsThePicture) {
+  const InputCase& c = GetParam();
+  ASSERT_EQ(Configure(c.input, 0, 0, c.flip), 1);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushUntil(4));
+
+  const std::vector<VideoPacket> packets = packets_.Packets();
+  const int width = PacketWidth(packets.front());
+  const int height = PacketHeight(packets.front());
+  EXPECT_EQ(width, c.input.biWidth / 16 * 16);
+  EXPECT_EQ(height, std::abs(c.input.biHeight) / 16 * 16);
+  std::vector<uint8_t> picture = DecodeLastPicture(packets);
+  ASSERT_FALSE(picture.empty());
+  if (c.upsideDown) picture = FlippedI420(picture, width, height);
+  EXPECT_EQ(WrongCornersI420(picture, width, height), "");
+}
+
+BITMAPINFOHEADER TopDown(BITMAPINFOHEADER format) {
+  format.biHeight = -format.biHeight;
+  return format;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, EveryInput,
+    testing::Values(
+        InputCase{"I420", I420Format(kWidth, kHeight), 0, false},
+        InputCase{"YV12", MakeBitmapFormat(FourCc("YV12"), 12, kWidth, kHeight), 0, false},
+        InputCase{"YUY2", MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight), 0, false},
+        InputCase{"UYVY", MakeBitmapFormat(FourCc("UYVY"), 16, kWidth, kHeight), 0, false},
+        InputCase{"RGB24", MakeBitmapFormat(BI_RGB, 24, kWidth, kHeight), 0, false},
+        InputCase{"RGB32", MakeBitmapFormat(BI_RGB, 32, kWidth, kHeight), 0, false},
+        // Rows of 174 x 3 bytes are padded to 524: the padding must not shear the picture.
+        InputCase{"RGB24Padded", MakeBitmapFormat(BI_RGB, 24, 174, kHeight), 0, false},
+        InputCase{"YUY2Flipped", MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight), 1, true},
+        // A top-down header turns the picture, and a flip on top of it turns it back.
+        InputCase{"I420TopDown", TopDown(I420Format(kWidth, kHeight)), 0, true},
+        InputCase{"I420TopDownFlipped", TopDown(I420Format(kWidth, kHeight)), 1, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(VideoProcessorTest, PreviewAndPacketsShowTheOverlayText) {
+  const std::unique_ptr<CLocalVideoRenderManager, decltype(&LocalVideoRenderManager_Destroy)>
+      manager(LocalVideoRenderManager_Create(), LocalVideoRenderManager_Destroy);
+  TestWindow window(kWidth, kHeight);
+  LocalVideoRenderManager_CreateRender(manager.get(), window.Handle(), nullptr);
+  VideoProcessor_SetLocalRenderManager(processor_.get(), manager.get());
+  // Inside the red corner, clear of the point where the corner's colour is read.
+  VideoProcessor_SetTextEx(processor_.get(), L"KZ", kWhite, 1, 8, kTextX, kTextY);
+  ASSERT_EQ(Configure(MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight)), 1);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushUntil(4));
+
+  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  ASSERT_FALSE(picture.empty());
+  EXPECT_GT(BrightestLuma(picture, kWidth, kTextX, kTextY, 16), kTextLuma);
+  EXPECT_EQ(WrongCornersI420(picture, kWidth, kHeight), "");
+
+  std::string wrong;
+  EXPECT_TRUE(WaitUntil([&] {
+    const ScreenPicture screen = window.Read();
+    wrong = WrongCorners(kWidth, kHeight, [&](int x, int y) {
+      const COLORREF colour = screen.At(x, y);
+      return TestColor{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    });
+    return wrong.empty();
+  })) << wrong;
+}
+
+TEST_F(VideoProcessorTest, NothingIsEncodedUntilEnabled) {
+  ASSERT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
+  for (int frame = 0; frame < 20; ++frame) {
+    const std::vector<uint8_t> picture = MovingPictureIn(input_, frame);
+    VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
+                             static_cast<uint32_t>(picture.size()));
+    time_.Advance(100);
+    Sleep(10);
+  }
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushUntil(1));
+  // The first packet is a key frame: nothing came before it.
+  EXPECT_EQ(packets_.KeyFlags().front(), 1u);
+}
+
+TEST_F(VideoProcessorTest, FollowsTheFarWindowWithSizeAndBitrate) {
+  const BITMAPINFOHEADER input = I420Format(640, 480);
+  EncoderParams settings = TestH264Params();
+  settings.Bitrate = 512000;
+  ASSERT_EQ(Configure(input, 1, 0, 0, settings), 1);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushUntil(2));
+  EXPECT_EQ(PacketWidth(packets_.Packets().back()), 640);
+
+  EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
+  EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
+  EXPECT_EQ(TimesLogged(L"AdjustVideoParamByWndSize>,Window Width = 320,Height = 240"), 1);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(
+      L"Video Resize,Input Width = 640,Height = 480,Resize Width = 320,Height = 240"));
+  // The encoder opens with the scaled rate.
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Bitrate = 213507")) << VideoLibrary::Log().Text();
+
+  packets_.Clear();
+  ASSERT_TRUE(PushUntil(3));
+  std::vector<VideoPacket> packets = packets_.Packets();
+  EXPECT_EQ(PacketWidth(packets.front()), 320);
+  EXPECT_EQ(PacketHeight(packets.front()), 240);
+  const std::vector<uint8_t> picture = DecodeLastPicture(packets);
+  EXPECT_EQ(WrongCornersI420(picture, 320, 240), "");
+}
+
+TEST_F(VideoProcessorTest, ScalesUpWhenTheWindowNeedsMoreThanThePicture) {
+  // Eighths of 150 rows are 18 rows: a window of 149 rows needs 162, 160 after rounding.
+  ASSERT_EQ(Configure(MakeBitmapFormat(FourCc("NV12"), 12, 200, 150)), 1);
+  VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 199, 149);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushUntil(3));
+  const std::vector<VideoPacket> packets = packets_.Packets();
+  EXPECT_EQ(PacketWidth(packets.front()), 208);
+  EXPECT_EQ(PacketHeight(packets.front()), 160);
+  EXPECT_EQ(WrongCornersI420(DecodeLastPicture(packets), 208, 160), "");
+}
+
+TEST_F(VideoProcessorTest, AnEncoderThatCannotOpenFailsAndIsTriedAgain) {
+  // No DivX library is loaded here.
+  const EncoderParams divx = TestEncoderParams(kVideoCodecDivX);
+  EXPECT_EQ(Configure(I420Format(kWidth, kHeight), 0, 0, 0, divx), 0);
+  EXPECT_EQ(Configure(I420Format(kWidth, kHeight), 0, 0, 0, divx), 0);
+  EXPECT_EQ(TimesLogged(L"Open Video Encoder 1 failed"), 2);
+  EXPECT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
+}
+
+TEST_F(VideoProcessorTest, RefusesBadSettingsAndFramesOfTheWrongSize) {
+  const EncoderParams settings = TestH264Params();
+  BITMAPINFOHEADER input = I420Format(kWidth, kHeight);
+  EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), &input, 0, 0, 0, 0, &settings), 0);
+  input.biWidth = 0;
+  EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), &input, 15, 0, 0, 0, &settings), 0);
+  EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), nullptr, 15, 0, 0, 0, &settings), 0);
+
+  ASSERT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
+  const std::vector<uint8_t> shortFrame(100);
+  VideoProcessor_PushFrame(processor_.get(), 0, shortFrame.data(), 100);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Invalid video sample size 100,correct size = " +
+                                           std::to_wstring(kWidth * kHeight * 3 / 2)));
+}
+
+TEST(VideoProcessorFlat, NullHandlesDoNothingAndDestroyClearsTheHandle) {
+  const VideoLibrary library;
+  EXPECT_EQ(VideoProcessor_SetParam(nullptr, nullptr, 15, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(VideoProcessor_SetLocalRenderManager(nullptr, nullptr), 0);
+  EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(nullptr, 1, 1), 0);
+  VideoProcessor_PushFrame(nullptr, 0, nullptr, 0);
+  VideoProcessor_SetText(nullptr, L"x");
+  CVideoProcessor* processor = VideoProcessor_Create(nullptr, nullptr);
+  ASSERT_NE(processor, nullptr);
+  EXPECT_EQ(VideoProcessor_SetLocalRenderManager(processor, nullptr), 1);
+  VideoProcessor_Destroy(&processor);
+  EXPECT_EQ(processor, nullptr);
+  VideoProcessor_Destroy(&processor);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Leave Video Process Thread"));
+}
+
+}  // namespace
+}  // namespace YVideo

@@ -8,6 +8,7 @@
 #include "platform/bitmap_format.h"
 #include "platform/com_apartment.h"
 #include "video/capture/encoding_size.h"
+#include "video/capture/video_capture.h"
 #include "video/coding/video_coding.h"
 
 namespace YVideo {

@@ -103,24 +103,4 @@ class CVideoProcessor : public YBASELIB::YThread {
   CLocalVideoRenderManager* renderManager_ = nullptr;
 };
 
-// Flat entries; a null processor does nothing.
-CVideoProcessor* VideoProcessor_Create(void* user, VideoEncodedCallback callback);
-void VideoProcessor_EnableEncode(CVideoProcessor* processor, int flag);
-int VideoProcessor_SetParam(CVideoProcessor* processor, const BITMAPINFOHEADER* input,
-                            int frameRate, int denoise, int deinterlace, int verticalFlip,
-                            const EncoderParams* settings);
-int VideoProcessor_SetLocalRenderManager(CVideoProcessor* processor,
-                                         CLocalVideoRenderManager* manager);
-void VideoProcessor_SetText(CVideoProcessor* processor, const wchar_t* text);
-void VideoProcessor_SetTextEx(CVideoProcessor* processor, const wchar_t* text, COLORREF colour,
-                              int sizeNum, int sizeDen, int x, int y);
-void VideoProcessor_SetTextById(CVideoProcessor* processor, int id, const wchar_t* text,
-                                COLORREF colour, int sizeNum, int sizeDen, int x, int y);
-void VideoProcessor_PushFrame(CVideoProcessor* processor, double time, const uint8_t* data,
-                              uint32_t length);
-int VideoProcessor_AdjustVideoParamByWndSize(CVideoProcessor* processor, int windowWidth,
-                                             int windowHeight);
-// Sets *processor to null.
-void VideoProcessor_Destroy(CVideoProcessor** processor);
-
 }  // namespace YVideo

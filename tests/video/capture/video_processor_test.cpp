@@ -11,7 +11,8 @@
 #include "tests/support/test_picture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/waiting.h"
-#include "tests/video/capture/capture_testing.h"
+#include "tests/video/capture/encode_testing.h"
+#include "video/capture/video_capture.h"
 
 namespace YVideo {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/video/capture/capture_testing.h"
+#include "tests/video/capture/encode_testing.h"
 
 #include <algorithm>
 #include <cstdlib>

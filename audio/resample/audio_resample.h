@@ -31,8 +31,10 @@ class CAudioResample {
   // too little room, gives 0 with nothing consumed. ResampleStream feeds it such blocks.
   uint32_t Process(const int16_t* in, uint32_t inBytes, int16_t* out, uint32_t outCapacity);
 
-  // For streams, whose blocks do not fit every ratio: 20 ms at 11025 Hz are 220.5 samples. After a
-  // successful Init it takes any length, even an odd one, and writes OutputBytesFor(in.size()).
+  // For the playout, which must hear the whole of each packet at once, though 20 ms at 11025 Hz are
+  // 220.5 samples. After a successful Init it takes any length, even an odd one, writes every
+  // sample whose input is in, and carries over only its place in the group and half a sample. It
+  // writes OutputBytesFor(in.size()).
   uint32_t Stream(std::span<const uint8_t> in, uint8_t* out);
   uint64_t OutputBytesFor(uint32_t inBytes) const;
 

@@ -11,8 +11,7 @@ namespace {
 constexpr UINT kEndWindow = WM_APP + 0x3D0;
 
 // Styles that would leave the window unusable by the graph.
-constexpr long kRefusedStyles =
-    WS_DISABLED | WS_ICONIC | WS_MAXIMIZE | WS_MINIMIZE | WS_HSCROLL | WS_VSCROLL;
+constexpr long kRefusedStyles = WS_DISABLED | WS_MAXIMIZE | WS_MINIMIZE | WS_HSCROLL | WS_VSCROLL;
 
 // The class belongs to the module whose code runs it, so that it leaves with the module.
 HINSTANCE CodeModule() {

@@ -10,10 +10,11 @@ namespace {
 template <typename Item, typename Enumerator>
 std::vector<ComPtr<Item>> Collect(const ComPtr<Enumerator>& enumerator) {
   std::vector<ComPtr<Item>> items;
-  for (ComPtr<Item> item; enumerator && enumerator->Next(1, item.Put(), nullptr) == S_OK;) {
+  for (;;) {
+    ComPtr<Item> item;
+    if (!enumerator || enumerator->Next(1, item.Put(), nullptr) != S_OK) return items;
     items.push_back(std::move(item));
   }
-  return items;
 }
 
 IPin* BorrowPin(IBaseFilter* filter, PIN_DIRECTION direction, int index) {

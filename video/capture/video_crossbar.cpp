@@ -105,10 +105,10 @@ HRESULT CVideoCrossbar::BuildRoutingList(IPin* input, CrossbarRoute* step, int d
     step->inputType = inputType;
     step->outputType = outputType;
     step->depth = depth;
-    if (BuildRoutingList(inputPin, &next, depth + 1) == S_FALSE) {
-      step->upstream = nullptr;
-      SaveRouting(step);
-    }
+    const HRESULT further = BuildRoutingList(inputPin, &next, depth + 1);
+    // `next` ends with this round, and the router keeps `root_`.
+    step->upstream = nullptr;
+    if (further == S_FALSE) SaveRouting(step);
   }
   return S_OK;
 }

@@ -1,3 +1,5 @@
+// A host in brief: it plays the file named on its command line and prints the size of each audio
+// packet. kzhost, in host/, is a fuller one.
 #include <kzmedia/audio_enc_source.h>
 #include <kzmedia/media_graber.h>
 
@@ -5,7 +7,7 @@
 
 struct Sink : IAudioEncSink {
   HRESULT WINAPI OnEncodedAudio(const uint8_t*, uint32_t length, uint32_t) override {
-    std::printf("a packet of %u bytes\n", length);
+    std::printf("a packet of %u bytes\n", length);  // On the audio source's own thread.
     return S_OK;
   }
 } sink;
@@ -19,10 +21,13 @@ struct Host : IUnknown {  // Offers no services; a real one would offer IFrameLo
 int wmain(int argc, wchar_t** argv) {
   const auto entry = (KzDllFunction)(void*)GetProcAddress(LoadLibraryW(L"KzMedia.dll"), "KzDll");
   ModuleFunctionTable module;
-  if (argc != 2 || !entry || FAILED(entry(&module)) || FAILED(CoInitialize(nullptr))) return 1;
   IMediaGraber* grabber = nullptr;
   IAudioEncSource* audio = nullptr;
-  module.CreateInstance(CLSID_YMediaGraber, IID_IMediaGraber, nullptr, &host, (void**)&grabber);
+  if (argc != 2 || !entry || FAILED(entry(&module)) || FAILED(CoInitialize(nullptr)) ||
+      FAILED(module.CreateInstance(CLSID_YMediaGraber, IID_IMediaGraber, nullptr, &host,
+                                   (void**)&grabber))) {
+    return 1;
+  }
   grabber->QueryInterface(IID_IAudioEncSource, (void**)&audio);
   audio->AddSink(&sink, 0);
 

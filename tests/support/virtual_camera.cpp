@@ -164,8 +164,18 @@ class CameraFilterImpl
   }
   ~CameraFilterImpl() override { --state.filtersAlive; }
 
+  // A device that fails to start refuses to leave the stopped state, where it would claim its
+  // hardware.
+  HRESULT STDMETHODCALLTYPE Pause() override {
+    const bool refused =
+        settings.failRun || (settings.runsAllowed >= 0 && state.runs >= settings.runsAllowed);
+    if (State() == State_Stopped && refused) return E_FAIL;
+    return Filter::Pause();
+  }
   HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME start) override {
-    return settings.failRun ? E_FAIL : Filter::Run(start);
+    const HRESULT result = Filter::Run(start);
+    if (SUCCEEDED(result)) ++state.runs;
+    return result;
   }
   // A live source has nothing to show while paused.
   HRESULT STDMETHODCALLTYPE GetState(DWORD timeoutMs, FILTER_STATE* filterState) override {

@@ -74,7 +74,9 @@ struct CameraSettings {
   std::vector<CrossbarSettings> crossbars;
 
   // Failures of the device.
-  bool failRun = false;        // Run fails.
+  bool failRun = false;  // Run fails.
+  // Run fails once the camera has run this often; -1 for never.
+  int runsAllowed = -1;
   bool noPropertyBag = false;  // Its moniker has no property bag.
   bool noFriendlyName = false;
   bool bindFails = false;  // Its moniker binds to no filter.
@@ -97,6 +99,7 @@ class CameraState {
   std::atomic<int> framesDelivered = 0;
   std::atomic<int> filtersAlive = 0;    // Camera filters, crossbars included.
   std::atomic<int> threadsRunning = 0;  // Streaming threads.
+  std::atomic<int> runs = 0;            // Successful runs of its filters.
 
   // The format that SetFormat took last; empty before.
   BITMAPINFOHEADER CurrentFormat();

@@ -120,14 +120,34 @@ class CDSCapture : public CVideoDriver, public ISampleGrabberCB {
   // Brightness, contrast, saturation, gamma and hue back to the device's own control.
   int ResetProperty();
 
+ protected:
+  // The graph build that StartCapture and SetParam use. A driver that ends its graph in the
+  // module's own renderer filter has this call BuildCaptureGraph2.
+  virtual int BuildGraph(const CaptureParams* params) { return BuildCaptureGraph(params); }
+
  private:
   int InitDevice(int deviceIndex);
   int GetDefaultCapDevice(int deviceIndex, IBaseFilter** capture);
   int BuildCaptureGraph(const CaptureParams* params);
+  // The output of the DV decoder that negotiation put in, or of an MJPEG decompressor for an
+  // "MJPG" device; null when there is none.
+  ComPtr<IPin> DecoderOutput(const VIDEOINFOHEADER& negotiated);
+  // `source` first, then the device's pins of the table.
+  bool ConnectToGrabber(ComPtr<IPin> source, IPin* grabberInput);
+  bool ReadConnectedFormat(const CaptureParams* params);
+  // Has the grabber call BufferCB, and takes the media control.
+  void StartGrabbing();
+  // Puts a new renderer filter into grabberFilter_ and grabber_.
+  bool CreateRenderCapture();
+  // Has the renderer take that size (0 for any) and the device render into it.
+  bool RenderToRenderCapture(int width, int height);
   // Finds the crossbar in front of the device's analog video input.
   void BuildVideoInput();
   int StartView();
   void StopView();
+  // A graph whose start failed may hold filters that did start, and a graph that thinks itself
+  // stopped does not stop them; their pins could then never be disconnected.
+  void StopFilters();
   void TearDownGraph();
   // Removes every filter downstream of `filter`.
   void NukeDownstrea(IBaseFilter* filter);

@@ -15,25 +15,11 @@
 #include "tests/support/camera_pictures.h"
 #include "tests/support/test_picture.h"
 #include "tests/support/waiting.h"
+#include "tests/video/capture/capture_testing.h"
 
 namespace {
 
 using testing::Ge;
-
-ComPtr<IBaseFilter> FirstCamera() {
-  ComPtr<ICreateDevEnum> devices;
-  devices.Create(CLSID_SystemDeviceEnum);
-  ComPtr<IEnumMoniker> monikers;
-  if (!devices ||
-      devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.Put(), 0) != S_OK) {
-    return nullptr;
-  }
-  ComPtr<IMoniker> moniker;
-  if (monikers->Next(1, moniker.Put(), nullptr) != S_OK) return nullptr;
-  ComPtr<IBaseFilter> camera;
-  moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, camera.PutVoid());
-  return camera;
-}
 
 struct Frames : ISampleGrabberCB {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -58,7 +44,7 @@ TEST(VirtualCamera, StreamsThroughTheSystemsGraph) {
   VirtualCameras cameras(
       {UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {BI_RGB, 160, 120, 24, 100'000}})});
   {
-    ComPtr<IBaseFilter> camera = FirstCamera();
+    ComPtr<IBaseFilter> camera = BindFirstCamera();
     ASSERT_TRUE(camera);
     ComPtr<IGraphBuilder> graph;
     ASSERT_EQ(graph.Create(CLSID_FilterGraph), S_OK);

@@ -35,6 +35,12 @@ bool RecordingLogger::Contains(std::wstring_view piece) {
   return Text().find(piece) != std::wstring::npos;
 }
 
+int RecordingLogger::TimesLogged(std::wstring_view piece) {
+  int count = 0;
+  for (const Line& line : Lines()) count += line.text.find(piece) != std::wstring::npos;
+  return count;
+}
+
 void RecordingLogger::Clear() {
   YAutoLock guard(&lock_);
   lines_.clear();

@@ -24,6 +24,8 @@ class RecordingLogger : public ComObject<IFrameLogger> {
   // All messages, joined.
   std::wstring Text();
   bool Contains(std::wstring_view piece);
+  // How many messages hold `piece`.
+  int TimesLogged(std::wstring_view piece);
   void Clear();
 
  private:

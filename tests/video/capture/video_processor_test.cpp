@@ -25,13 +25,7 @@ constexpr int kTextLuma = 160;
 constexpr int kTextX = 18;
 constexpr int kTextY = 12;
 
-int TimesLogged(const std::wstring& piece) {
-  int count = 0;
-  for (const auto& line : VideoLibrary::Log().Lines()) {
-    count += line.text.find(piece) != std::wstring::npos;
-  }
-  return count;
-}
+int TimesLogged(const std::wstring& piece) { return VideoLibrary::Log().TimesLogged(piece); }
 
 struct ProcessorDeleter {
   void operator()(CVideoProcessor* processor) const { VideoProcessor_Destroy(&processor); }

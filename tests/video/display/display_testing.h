@@ -25,12 +25,7 @@ inline std::array<uint32_t, 5> Fields(const YVideo::VideoRenderInfo& info) {
   return {info.frameRate, info.bitRate, info.codecId, info.width, info.height};
 }
 
-inline int TimesLogged(const std::wstring& piece) {
-  int count = 0;
-  for (const auto& line : VideoLibrary::Log().Lines())
-    count += line.text.find(piece) != line.text.npos;
-  return count;
-}
+inline int TimesLogged(const std::wstring& piece) { return VideoLibrary::Log().TimesLogged(piece); }
 
 // Waits until `place` in the window shows the test picture, upright and in its colours.
 inline testing::AssertionResult ShowsTestPicture(const TestWindow& window, const RECT& place) {

@@ -1,0 +1,393 @@
+// Capture and encode, from the virtual cameras to decoded packets and the local preview.
+
+#include "video/capture/video_cap_enc.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/bitmap_format.h"
+#include "platform/com_apartment.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/test_window.h"
+#include "tests/support/virtual_camera.h"
+#include "tests/support/waiting.h"
+#include "tests/video/capture/encode_testing.h"
+#include "video/capture/capture_rate_meter.h"
+#include "video/capture/video_capture.h"
+#include "video/display/video_display.h"
+
+namespace YVideo {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kTextX = 30;
+constexpr int kTextY = 22;
+constexpr int kTextLuma = 160;
+
+int TimesLogged(const std::wstring& piece) { return VideoLibrary::Log().TimesLogged(piece); }
+
+CapEncParams Settings(int width, int height, int frameRate = 15) {
+  CapEncParams settings = {};
+  settings.capture = {.DeviceIndex = 0,
+                      .Width = width,
+                      .Height = height,
+                      .FrameRate = frameRate,
+                      .InputIndex = 0,
+                      .VideoStandard = 0,
+                      .Denoise = 0,
+                      .VerticalFlip = 0};
+  settings.encoder = TestH264Params();
+  settings.encoder.FrameRate = frameRate;
+  return settings;
+}
+
+std::string WrongCornersOnScreen(const TestWindow& window, int width, int height, bool upsideDown) {
+  const ScreenPicture screen = window.Read();
+  return WrongCorners(width, height, [&](int x, int y) {
+    const COLORREF colour = screen.At(x, upsideDown ? height - 1 - y : y);
+    return TestColor{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  });
+}
+
+struct CaptureDeleter {
+  void operator()(CVideoCapEncDS* capture) const { VideoCapEncDS_Destroy(&capture); }
+};
+using OwnedCapture = std::unique_ptr<CVideoCapEncDS, CaptureDeleter>;
+
+class CaptureTest : public testing::Test {
+ protected:
+  ~CaptureTest() override {
+    capture_.reset();
+    LocalVideoRenderManager_Destroy(preview_);
+  }
+
+  void Open(std::vector<CameraSettings> cameras, CapEncParams settings) {
+    capture_.reset();
+    cameras_.reset();
+    cameras_ = std::make_unique<VirtualCameras>(std::move(cameras));
+    settings_ = settings;
+    capture_.reset(VideoCapEncDS_Create(&settings_, &packets_, PacketCollector::OnPacket));
+  }
+
+  void ShowPreview() {
+    LocalVideoRenderManager_CreateRender(preview_, window_.Handle(), nullptr);
+    VideoCapEncDS_SetLocalRenderManager(capture_.get(), preview_);
+  }
+
+  // Clears the packets so far and waits for `count` more.
+  bool WaitForPackets(size_t count) {
+    packets_.Clear();
+    return WaitUntil([&] { return packets_.Count() >= count; });
+  }
+
+  // The last picture of the packets, with its size, checked for the test picture. The text is
+  // where the tests put it, in the red corner.
+  void ExpectPicture(int width, int height, bool withText, bool upsideDown = false) {
+    const std::vector<VideoPacket> packets = packets_.Packets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(PacketWidth(packets.front()), width);
+    EXPECT_EQ(PacketHeight(packets.front()), height);
+    std::vector<uint8_t> picture = DecodeLastPicture(packets);
+    ASSERT_FALSE(picture.empty());
+    // The text goes on the picture as it is encoded, flipped or not.
+    if (withText) {
+      EXPECT_GT(BrightestLuma(picture, width, kTextX, kTextY, 16), kTextLuma);
+    }
+    if (upsideDown) picture = FlippedI420(picture, width, height);
+    EXPECT_EQ(WrongCornersI420(picture, width, height), "");
+  }
+
+  const ComApartment apartment_;
+  VideoLibrary library_;
+  PacketCollector packets_;
+  TestWindow window_{320, 240};
+  std::unique_ptr<VirtualCameras> cameras_;
+  CapEncParams settings_ = {};
+  CLocalVideoRenderManager* const preview_ = LocalVideoRenderManager_Create();
+  OwnedCapture capture_;
+};
+
+struct Road {
+  const char* name;
+  CameraSettings camera;
+  CapEncParams settings;
+  SIZE encoded;
+  bool upsideDown = false;
+  const wchar_t* logged = L"";  // What the processor says of its settings.
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class EveryRoad : public CaptureTest, public testing::WithParamInterface<Road> {};
+
+TEST_P(EveryRoad, PacketsAndPreviewShowTheCamerasPictureWithItsText) {
+  const Road& road = GetParam();
+  Open({road.camera}, road.settings);
+  ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+  ShowPreview();
+  VideoCapEncDS_SetTextEx(capture_.get(), L"KZ", kWhite, 1, 8, kTextX, kTextY);
+  VideoCapEncDS_EnableEncode(capture_.get(), 1);
+  ASSERT_TRUE(WaitForPackets(4));
+  ExpectPicture(road.encoded.cx, road.encoded.cy, true, road.upsideDown);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(road.logged)) << road.logged;
+
+  std::string wrong;
+  EXPECT_TRUE(WaitUntil([&] {
+    wrong = WrongCornersOnScreen(window_, 320, 240, road.upsideDown);
+    return wrong.empty();
+  })) << wrong;
+}
+
+CapEncParams WithFlags(CapEncParams settings, int denoise, int flip) {
+  settings.capture.Denoise = denoise;
+  settings.capture.VerticalFlip = flip;
+  return settings;
+}
+
+// A DV camcorder whose stream configuration the driver cannot read, so that the DV decoder
+// delivers the picture at half its size.
+CameraSettings DvCamera() {
+  CameraSettings camera = UsbCamera({{CameraFourCc("dvsd"), 720, 480, 24}});
+  camera.capabilitySize = 64;
+  return camera;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EveryRoad,
+                         testing::Values(Road{"YUY2",
+                                              UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         Road{"I420",
+                                              UsbCamera({{CameraFourCc("I420"), 320, 240, 12}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         Road{"RGB24",
+                                              UsbCamera({{BI_RGB, 320, 240, 24}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         Road{"MJPEG",
+                                              UsbCamera({{CameraFourCc("MJPG"), 320, 240, 16}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         Road{"DV", DvCamera(), Settings(352, 240), {352, 240}},
+                                         Road{"Denoised",
+                                              UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}}),
+                                              WithFlags(Settings(320, 240), 1, 0),
+                                              {320, 240},
+                                              false,
+                                              L"denoise = 1,deinterface = 0"},
+                                         Road{"Flipped",
+                                              UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}}),
+                                              WithFlags(Settings(320, 240), 0, 1),
+                                              {320, 240},
+                                              true,
+                                              L"denoise = 0,deinterface = 0,vflip = 1"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A capture card: YUY2 at 720 x 576 from an analog decoder behind a crossbar.
+CameraSettings CaptureCard() {
+  CameraSettings card = UsbCamera({{CameraFourCc("YUY2"), 720, 576, 16}});
+  card.analogDecoder = true;
+  card.acceptedStandards = AnalogVideo_PAL_B | AnalogVideo_NTSC_M;
+  card.analogInput = true;
+  card.crossbars = {CrossbarSettings{
+      .inputs = {{PhysConn_Video_Composite}, {PhysConn_Video_SVideo}}, .feeds = -1}};
+  return card;
+}
+
+TEST_F(CaptureTest, TheProcessorDeinterlacesWhatACaptureCardDelivers) {
+  Open({CaptureCard()}, Settings(720, 576));
+  ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"deinterlace = 1"));
+  VideoCapEncDS_EnableEncode(capture_.get(), 1);
+  ASSERT_TRUE(WaitForPackets(3));
+  ExpectPicture(720, 576, false);
+}
+
+TEST_F(CaptureTest, AHighDefinitionCameraIsAskedForItsOwnRateAndTheSettingsKeepTheRequest) {
+  Open({UsbCamera({{CameraFourCc("YUY2"), 1280, 720, 16}})}, Settings(1280, 720, 15));
+  ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"width = 1280,height = 720,framerate = 50,"));
+  EXPECT_TRUE(
+      VideoLibrary::Log().Contains(L"<CVideoCapEncDS::StartCapture> success,width = 1280,height = "
+                                   L"720,framerate = 15,codec = 3."));
+  CapEncParams stored = {};
+  ASSERT_EQ(VideoCapEncDS_GetParam(capture_.get(), &stored), 1);
+  EXPECT_EQ(stored, settings_);
+
+  // The same size at 30: the camera is asked for 60 without a restart.
+  const int starts = TimesLogged(L"<CDSCapture::StartCapture>,Start capturing");
+  CapEncParams faster = Settings(1280, 720, 30);
+  EXPECT_EQ(VideoCapEncDS_SetParam(capture_.get(), &faster), 1);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"width = 1280,height = 720,framerate = 60,"));
+  EXPECT_EQ(TimesLogged(L"<CDSCapture::StartCapture>,Start capturing"), starts);
+  ASSERT_EQ(VideoCapEncDS_GetParam(capture_.get(), &stored), 1);
+  EXPECT_EQ(stored.capture.FrameRate, 30);
+}
+
+TEST_F(CaptureTest, AWebcamOfTheSameSizeIsNotDeinterlaced) {
+  Open({UsbCamera({{CameraFourCc("YUY2"), 720, 576, 16}})}, Settings(720, 576));
+  ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"deinterlace = 0"));
+  EXPECT_FALSE(VideoLibrary::Log().Contains(L"deinterlace = 1"));
+}
+
+TEST_F(CaptureTest, SizeDeviceAndWindowChangeWhileFramesFlow) {
+  CameraSettings second = UsbCamera({{CameraFourCc("I420"), 176, 144, 12}});
+  second.name = L"Second Camera";
+  Open({UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {CameraFourCc("YUY2"), 640, 480, 16}}),
+        second},
+       Settings(320, 240));
+  ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+  VideoCapEncDS_EnableEncode(capture_.get(), 1);
+  ASSERT_TRUE(WaitForPackets(2));
+  ExpectPicture(320, 240, false);
+
+  // Another size restarts the capture at that size.
+  CapEncParams settings = Settings(640, 480);
+  ASSERT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
+  ASSERT_TRUE(WaitForPackets(2));
+  ExpectPicture(640, 480, false);
+
+  // The far end's window shrinks: the same capture, encoded smaller.
+  ASSERT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(capture_.get(), 320, 240), 1);
+  ASSERT_TRUE(WaitForPackets(2));
+  ExpectPicture(320, 240, false);
+  ASSERT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(capture_.get(), 0, 0), 1);
+
+  // Another device.
+  settings = Settings(176, 144);
+  settings.capture.DeviceIndex = 1;
+  ASSERT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
+  ASSERT_TRUE(WaitForPackets(2));
+  ExpectPicture(176, 144, false);
+  EXPECT_EQ(cameras_->State(0).threadsRunning, 0);
+
+  CapEncParams stored = {};
+  EXPECT_EQ(VideoCapEncDS_GetParam(capture_.get(), &stored), 1);
+  EXPECT_EQ(stored, settings);
+}
+
+TEST_F(CaptureTest, InputAndStandardChangeWithoutARestart) {
+  Open({CaptureCard()}, Settings(720, 576));
+  ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+  const int starts = TimesLogged(L"<CDSCapture::StartCapture>,Start capturing");
+  CapEncParams settings = Settings(720, 576);
+  settings.capture.InputIndex = 1;
+  settings.capture.VideoStandard = kStandardNtsc;
+  EXPECT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
+  EXPECT_EQ(TimesLogged(L"<CDSCapture::StartCapture>,Start capturing"), starts);
+  EXPECT_EQ(cameras_->State(0).RoutedInput(0, 0), 1);
+  EXPECT_EQ(VideoCapEncDS_GetInputCount(capture_.get()), 2);
+  wchar_t name[64] = L"";
+  int type = 0;
+  EXPECT_GT(VideoCapEncDS_GetInputName(capture_.get(), 1, name, 64, &type), 0);
+  EXPECT_EQ(type, PhysConn_Video_SVideo);
+  EXPECT_EQ(VideoCapEncDS_SetInput(capture_.get(), 0, PhysConn_Video_SVideo, 0), 1);
+  EXPECT_EQ(cameras_->State(0).RoutedInput(0, 0), 1);
+  EXPECT_EQ(VideoCapEncDS_SetInput(capture_.get(), 0, 0, 1), 1);
+  EXPECT_EQ(cameras_->State(0).RoutedInput(0, 0), 0);
+}
+
+TEST_F(CaptureTest, ColourControlsReachTheDevice) {
+  Open({UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}})}, Settings(320, 240));
+  ASSERT_TRUE(capture_);
+  EXPECT_EQ(VideoCapEncDS_SetVideoColor(capture_.get(), kVideoColorBrightness, 100), 1);
+  EXPECT_EQ(cameras_->State(0).ControlValue(VideoProcAmp_Brightness), 255);
+  int percent = 0;
+  EXPECT_EQ(VideoCapEncDS_GetVideoColor(capture_.get(), kVideoColorBrightness, &percent), 1);
+  EXPECT_EQ(percent, 100);
+}
+
+TEST_F(CaptureTest, NoCameraGivesNoObjectAndLeavesNothingRunning) {
+  // The processor's thread starts with the object and ends with it.
+  const auto processorThreadEnded = [] {
+    const int started = TimesLogged(L"Enter Video Process Thread");
+    return started > 0 && TimesLogged(L"Leave Video Process Thread") == started;
+  };
+  Open({}, Settings(320, 240));
+  EXPECT_FALSE(capture_);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Not found video capture device!"));
+  EXPECT_FALSE(cameras_->AnythingAlive());
+  EXPECT_TRUE(processorThreadEnded());
+
+  CameraSettings broken = UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}});
+  broken.runsAllowed = 0;
+  Open({broken}, Settings(320, 240));
+  EXPECT_FALSE(capture_);
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Failed to StartView!")) << VideoLibrary::Log().Text();
+  EXPECT_FALSE(cameras_->AnythingAlive());
+  EXPECT_TRUE(processorThreadEnded());
+}
+
+TEST_F(CaptureTest, AFrameOfTheWrongSizeNeverReachesTheProcessor) {
+  Open({UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}})}, Settings(320, 240));
+  ASSERT_TRUE(capture_);
+  std::vector<BYTE> frame(1000);
+  capture_->OnVideoDataCallback(0, frame.data(), 1000);
+  // The processor would say the same once more.
+  EXPECT_EQ(TimesLogged(L"Invalid video sample size 1000,correct size = 153600"), 1);
+}
+
+TEST(CaptureFlat, NullObjectsDoNothing) {
+  const VideoLibrary library;
+  CVideoCapEncDS* capture = nullptr;
+  EXPECT_EQ(VideoCapEncDS_Create(nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(VideoCapEncDS_SetParam(nullptr, nullptr), 0);
+  EXPECT_EQ(VideoCapEncDS_GetInputCount(nullptr), 0);
+  EXPECT_EQ(VideoCapEncDS_SetInput(nullptr, 0, 0, 1), 0);
+  EXPECT_EQ(VideoCapEncDS_SetLocalRenderManager(nullptr, nullptr), 0);
+  EXPECT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(nullptr, 1, 1), 0);
+  VideoCapEncDS_PushVideoData(nullptr, 0, nullptr, 0);
+  VideoCapEncDS_Destroy(&capture);
+  VideoCapEncDS_Destroy(nullptr);
+}
+
+TEST(CaptureFrameRate, HighDefinitionCamerasAreAskedForTheirOwnRates) {
+  struct Case {
+    int width;
+    int frameRate;
+    int driver;
+  };
+  for (const Case& c :
+       {Case{1280, 15, 50}, Case{1280, 29, 50}, Case{1280, 30, 60}, Case{1920, 25, 25},
+        Case{1920, 30, 30}, Case{1920, -5, 25}, Case{640, 10, 30}, Case{720, 60, 30}}) {
+    EXPECT_EQ(DriverFrameRate(c.width, c.frameRate), c.driver) << c.width << " " << c.frameRate;
+  }
+}
+
+TEST(CaptureRate, CountsEveryCamerasFramesOverFifteenSeconds) {
+  FakeClock time;
+  CaptureRateMeter meter;
+  // Four cameras' streaming threads at once.
+  std::vector<std::thread> cameras;
+  for (int camera = 0; camera < 4; ++camera) {
+    cameras.emplace_back([&] {
+      for (int frame = 0; frame < 1000; ++frame) EXPECT_FALSE(meter.Count());
+    });
+  }
+  for (std::thread& camera : cameras) camera.join();
+  time.Advance(CaptureRateMeter::kPeriodMs - 1);
+  EXPECT_FALSE(meter.Count());
+  time.Advance(1);
+  EXPECT_EQ(meter.Count(), 4002 * 1000 / 15000);
+
+  // 450 frames in the next 15 s.
+  for (int frame = 1; frame < 450; ++frame) {
+    time.Advance(33);
+    EXPECT_FALSE(meter.Count());
+  }
+  time.Set(time.Now() + CaptureRateMeter::kPeriodMs - 449 * 33);
+  EXPECT_EQ(meter.Count(), 30);
+}
+
+}  // namespace
+}  // namespace YVideo

@@ -19,6 +19,7 @@
 #include "tests/support/waiting.h"
 #include "tests/video/capture/encode_testing.h"
 #include "video/capture/capture_rate_meter.h"
+#include "video/capture/ds_capture.h"
 #include "video/capture/video_capture.h"
 #include "video/display/video_display.h"
 
@@ -191,6 +192,61 @@ INSTANTIATE_TEST_SUITE_P(Roads, EveryRoad,
                                               true,
                                               L"denoise = 0,deinterface = 0,vflip = 1"}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Ends its graph in the module's own renderer filter.
+class RendererDriver : public CDSCapture {
+ protected:
+  int BuildGraph(const CaptureParams* params) override { return BuildCaptureGraph2(params); }
+};
+
+// Hands the driver's frames to a video processor, as the capture object does.
+class ProcessorSink : public CVideoDataCallback {
+ public:
+  explicit ProcessorSink(CVideoProcessor* processor) : processor_(processor) {}
+  void OnVideoDataCallback(double time, BYTE* data, long length) override {
+    VideoProcessor_PushFrame(processor_, time, data, static_cast<uint32_t>(length));
+  }
+
+ private:
+  CVideoProcessor* const processor_;
+};
+
+void DestroyProcessor(CVideoProcessor* processor) { VideoProcessor_Destroy(&processor); }
+
+TEST_F(CaptureTest, TheAlternativeGraphBuildDeliversThePictureToTheProcessor) {
+  // Without a preview pin, the system's capture graph builder puts a Smart Tee in front of the
+  // renderer here, and the tee then never delivers to it; the system's own sample grabber is not
+  // affected.
+  CameraSettings camera = UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}});
+  camera.previewPin = true;
+  cameras_ = std::make_unique<VirtualCameras>(std::vector{camera});
+  const Owned<CVideoProcessor*, DestroyProcessor> processor(
+      VideoProcessor_Create(&packets_, PacketCollector::OnPacket));
+  ProcessorSink sink(processor.get());
+  RendererDriver driver;
+  const CaptureParams params = Settings(320, 240).capture;
+  ASSERT_EQ(driver.StartCapture(&params, &sink), 1) << VideoLibrary::Log().Text();
+  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Enter <CDSCapture::BuildCaptureGraph2>"));
+  BITMAPINFOHEADER format = {};
+  driver.GetFormat(&format);
+  const EncoderParams settings = TestH264Params();
+  ASSERT_EQ(VideoProcessor_SetParam(processor.get(), &format, 15, 0, 0, 0, &settings), 1);
+  LocalVideoRenderManager_CreateRender(preview_, window_.Handle(), nullptr);
+  VideoProcessor_SetLocalRenderManager(processor.get(), preview_);
+  VideoProcessor_SetTextEx(processor.get(), L"KZ", kWhite, 1, 8, kTextX, kTextY);
+  VideoProcessor_EnableEncode(processor.get(), 1);
+  ASSERT_TRUE(WaitForPackets(4));
+  ExpectPicture(320, 240, true);
+  // The renderer filter's own window, which shows nothing, comes up when the graph runs.
+  ShowWindow(FindWindowW(L"TextRendererBaseClass", nullptr), SW_HIDE);
+  std::string wrong;
+  EXPECT_TRUE(WaitUntil([&] {
+    wrong = WrongCornersOnScreen(window_, 320, 240, false);
+    return wrong.empty();
+  })) << wrong;
+  driver.StopCapture();
+  EXPECT_FALSE(cameras_->AnythingAlive());
+}
 
 // A capture card: YUY2 at 720 x 576 from an analog decoder behind a crossbar.
 CameraSettings CaptureCard() {

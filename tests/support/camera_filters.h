@@ -11,8 +11,10 @@ ComPtr<IBaseFilter> MakeCameraFilter(const CameraSettings& settings, CameraState
 ComPtr<IBaseFilter> MakeCameraCrossbar(const CameraSettings& settings, int index,
                                        CameraState& state);
 
+// Every category but the video input devices goes to `system`, which may be null.
 ComPtr<IUnknown> MakeDeviceEnumerator(const std::vector<CameraSettings>& cameras,
-                                      const std::vector<std::unique_ptr<CameraState>>& states);
+                                      const std::vector<std::unique_ptr<CameraState>>& states,
+                                      ComPtr<ICreateDevEnum> system);
 
 ComPtr<IUnknown> MakeMjpegDecompressor(DecoderStandInState& state);
 ComPtr<IUnknown> MakeDvDecoder(DecoderStandInState& state);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com_apartment.h"
 #include "platform/directshow/enumerator.h"
 #include "platform/directshow/filter.h"
 #include "platform/directshow/input_pin.h"
@@ -239,18 +240,24 @@ class CameraMoniker : public ComObject<IMoniker> {
   CameraState& state_;
 };
 
+// Lists the cameras as the video input devices, and leaves every other category to the system's
+// enumerator: the graph's filter mapper walks the filter categories through it.
 class DeviceEnumerator : public ComObject<ICreateDevEnum> {
  public:
   DeviceEnumerator(const std::vector<CameraSettings>& cameras,
-                   const std::vector<std::unique_ptr<CameraState>>& states)
-      : cameras_(cameras), states_(states) {}
+                   const std::vector<std::unique_ptr<CameraState>>& states,
+                   ComPtr<ICreateDevEnum> system)
+      : cameras_(cameras), states_(states), system_(std::move(system)) {}
 
   HRESULT STDMETHODCALLTYPE CreateClassEnumerator(REFCLSID category, IEnumMoniker** found,
-                                                  DWORD) override {
+                                                  DWORD flags) override {
     if (!found) return E_POINTER;
     *found = nullptr;
+    if (category != CLSID_VideoInputDeviceCategory) {
+      return system_ ? system_->CreateClassEnumerator(category, found, flags) : S_FALSE;
+    }
     // An empty category has no enumerator.
-    if (category != CLSID_VideoInputDeviceCategory || cameras_.empty()) return S_FALSE;
+    if (cameras_.empty()) return S_FALSE;
     const auto monikerAt = [this](ULONG index) {
       return index < cameras_.size() ? MakeCom<CameraMoniker>(cameras_[index], *states_[index])
                                      : ComPtr<CameraMoniker>();
@@ -263,6 +270,7 @@ class DeviceEnumerator : public ComObject<ICreateDevEnum> {
 
   const std::vector<CameraSettings>& cameras_;
   const std::vector<std::unique_ptr<CameraState>>& states_;
+  const ComPtr<ICreateDevEnum> system_;
 };
 
 // ---- Decoders
@@ -423,8 +431,9 @@ ComPtr<IBaseFilter> MakeCameraCrossbar(const CameraSettings& settings, int index
 }
 
 ComPtr<IUnknown> MakeDeviceEnumerator(const std::vector<CameraSettings>& cameras,
-                                      const std::vector<std::unique_ptr<CameraState>>& states) {
-  return ComPtr<IUnknown>(MakeCom<DeviceEnumerator>(cameras, states)->Unknown());
+                                      const std::vector<std::unique_ptr<CameraState>>& states,
+                                      ComPtr<ICreateDevEnum> system) {
+  return ComPtr<IUnknown>(MakeCom<DeviceEnumerator>(cameras, states, std::move(system))->Unknown());
 }
 
 ComPtr<IUnknown> MakeMjpegDecompressor(DecoderStandInState& state) {
@@ -448,8 +457,16 @@ VirtualCameras::VirtualCameras(std::vector<CameraSettings> cameras) : cameras_(s
     state.controls_ = camera.controls;
     state.tvFormat_ = camera.tvFormat;
   }
-  classes_.emplace_back(CLSID_SystemDeviceEnum,
-                        [this] { return MakeDeviceEnumerator(cameras_, states_); });
+  // The system's own enumerator, made before the stand-in takes its place; the registration
+  // keeps the thread in COM from then on.
+  ComPtr<ICreateDevEnum> system;
+  {
+    ComApartment apartment;
+    system.Create(CLSID_SystemDeviceEnum);
+    classes_.emplace_back(CLSID_SystemDeviceEnum, [this, system] {
+      return MakeDeviceEnumerator(cameras_, states_, system);
+    });
+  }
   classes_.emplace_back(CLSID_MjpegDec, [this] { return MakeMjpegDecompressor(mjpegDecoder); });
   classes_.emplace_back(CLSID_DVVideoCodec, [this] { return MakeDvDecoder(dvDecoder); });
   classes_.emplace_back(CLSID_OverlayMixer, [this] { return MakeOverlayMixer(overlayMixer); });

@@ -24,6 +24,7 @@ namespace {
 
 // Distinct pictures that the camera cycles through.
 constexpr int kPictureCycle = 6;
+constexpr long kCameraBuffers = 4;
 
 // {5C2CD55A-92AD-4999-8666-912BD3E70001}, the camera's own.
 constexpr CLSID kCameraClassId = {
@@ -146,6 +147,13 @@ class CameraPin : public WithInterfaces<CategorizedPin<DirectShow::OutputPin>, I
 
  protected:
   void* FindInterface(REFIID iid) override;
+  // Several buffers, as capture drivers ask: a filter downstream may hold one sample while it
+  // takes another from the same allocator (a tee that copies each frame does).
+  ALLOCATOR_PROPERTIES BufferNeeds() override {
+    ALLOCATOR_PROPERTIES needs = OutputPin::BufferNeeds();
+    needs.cBuffers = kCameraBuffers;
+    return needs;
+  }
 
  private:
   CameraFilterImpl& camera_;

@@ -1,5 +1,7 @@
 #include "tests/video/capture/capture_testing.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +91,27 @@ std::string WrongCornersOf(const BITMAPINFOHEADER& format, std::span<const uint8
     }
     return TestColor{pixel[2], pixel[1], pixel[0]};
   });
+}
+
+void ExpectCapturedPicture(YVideo::CVideoDriver& driver, const CaptureParams& request,
+                           const ExpectedFormat& expected) {
+  FrameSink sink;
+  ASSERT_EQ(driver.StartCapture(&request, &sink), 1);
+  BITMAPINFOHEADER format = {};
+  driver.GetFormat(&format);
+  EXPECT_EQ(format.biWidth, expected.width);
+  EXPECT_EQ(std::abs(format.biHeight), std::abs(expected.height));
+  EXPECT_EQ(CompressionName(format), expected.compression);
+
+  ASSERT_TRUE(sink.WaitForMore(3));
+  const std::vector<uint8_t> frame = sink.Last();
+  EXPECT_EQ(frame.size(), format.biSizeImage);
+  EXPECT_EQ(WrongCornersOf(format, frame), "");
+  EXPECT_NE(sink.LastThread(), GetCurrentThreadId());
+  driver.StopCapture();
+  const int stopped = sink.Count();
+  Sleep(100);
+  EXPECT_EQ(sink.Count(), stopped) << "frames after StopCapture";
 }
 
 std::string CompressionName(const BITMAPINFOHEADER& format) {

@@ -46,5 +46,17 @@ std::string WrongCornersOf(const BITMAPINFOHEADER& format, std::span<const uint8
 // The FourCC as text, or "RGB" and the bit count.
 std::string CompressionName(const BITMAPINFOHEADER& format);
 
+struct ExpectedFormat {
+  int width;
+  int height;               // Of either sign.
+  std::string compression;  // As CompressionName gives it.
+};
+
+// Starts `driver` with `request`, checks the format that it reports and that the frames which reach
+// the sink, on a thread of their own, carry the camera's picture in that format; then stops the
+// driver and checks that no frame follows.
+void ExpectCapturedPicture(YVideo::CVideoDriver& driver, const CaptureParams& request,
+                           const ExpectedFormat& expected);
+
 // The filter of the first video input device that the system lists; null when there is none.
 ComPtr<IBaseFilter> BindFirstCamera();

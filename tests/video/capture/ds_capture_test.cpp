@@ -32,9 +32,7 @@ struct Road {
   std::string name;
   CameraSettings camera;
   CaptureParams request;
-  int width;
-  int height;
-  std::string compression;
+  ExpectedFormat format;
   const wchar_t* logged;  // A line that shows the road taken.
 };
 
@@ -48,46 +46,49 @@ TEST_F(DSCaptureTest, EachRoadDeliversTheCamerasPicture) {
   const Road roads[] = {
       {"YUY2 over MJPG of the same size",
        UsbCamera({{CameraFourCc("MJPG"), 320, 240, 24}, {CameraFourCc("YUY2"), 320, 240, 16}}),
-       Request(320, 240), 320, 240, "YUY2", L"First setting format success!"},
-      {"MJPG through the decompressor", UsbCamera({{CameraFourCc("MJPG"), 320, 240, 24}}),
-       Request(320, 240), 320, 240, "YUY2", L"create mjpeg decompressor."},
+       Request(320, 240),
+       {320, 240, "YUY2"},
+       L"First setting format success!"},
+      {"MJPG through the decompressor",
+       UsbCamera({{CameraFourCc("MJPG"), 320, 240, 24}}),
+       Request(320, 240),
+       {320, 240, "YUY2"},
+       L"create mjpeg decompressor."},
       {"the nearest size",
        UsbCamera({{CameraFourCc("I420"), 160, 120, 12}, {CameraFourCc("I420"), 640, 480, 12}}),
-       Request(352, 288), 160, 120, "I420", L"Fourth setting format success!"},
-      {"RGB24 by size", UsbCamera({{BI_RGB, 176, 144, 24}}), Request(176, 144), 176, 144, "RGB24",
+       Request(352, 288),
+       {160, 120, "I420"},
+       L"Fourth setting format success!"},
+      {"RGB24 by size",
+       UsbCamera({{BI_RGB, 176, 144, 24}}),
+       Request(176, 144),
+       {176, 144, "RGB24"},
        L"Third setting format success!"},
-      {"RGB555 is named RGB5", UsbCamera({{BI_RGB, 160, 120, 16}}), Request(160, 120), 160, 120,
-       "RGB5", L"Third setting format success!"},
-      {"UYVY", UsbCamera({{CameraFourCc("UYVY"), 320, 240, 16}}), Request(320, 240), 320, 240,
-       "UYVY", L"First setting format success!"},
-      {"DV through the decoder at half size", DvCamera(), Request(352, 288), 360, 240, "YUY2",
+      {"RGB555 is named RGB5",
+       UsbCamera({{BI_RGB, 160, 120, 16}}),
+       Request(160, 120),
+       {160, 120, "RGB5"},
+       L"Third setting format success!"},
+      {"UYVY",
+       UsbCamera({{CameraFourCc("UYVY"), 320, 240, 16}}),
+       Request(320, 240),
+       {320, 240, "UYVY"},
+       L"First setting format success!"},
+      {"DV through the decoder at half size",
+       DvCamera(),
+       Request(352, 288),
+       {360, 240, "YUY2"},
        L"Use DV Video Decode Filter"},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     VideoLibrary::Log().Clear();
     VirtualCameras cameras({road.camera});
-    FrameSink sink;
     {
       CDSCapture driver;
-      ASSERT_EQ(driver.StartCapture(&road.request, &sink), 1);
-      BITMAPINFOHEADER format = {};
-      driver.GetFormat(&format);
-      EXPECT_EQ(format.biWidth, road.width);
-      EXPECT_EQ(std::abs(format.biHeight), road.height);
-      EXPECT_EQ(CompressionName(format), road.compression);
+      ExpectCapturedPicture(driver, road.request, road.format);
       EXPECT_TRUE(Logged(road.logged));
       EXPECT_TRUE(Logged(L"Start capture succeed"));
-
-      ASSERT_TRUE(sink.WaitForMore(3));
-      const std::vector<uint8_t> frame = sink.Last();
-      EXPECT_EQ(frame.size(), format.biSizeImage);
-      EXPECT_EQ(WrongCornersOf(format, frame), "");
-      EXPECT_NE(sink.LastThread(), GetCurrentThreadId());
-      driver.StopCapture();
-      const int stopped = sink.Count();
-      Sleep(100);
-      EXPECT_EQ(sink.Count(), stopped) << "frames after StopCapture";
     }
     EXPECT_FALSE(cameras.AnythingAlive());
   }

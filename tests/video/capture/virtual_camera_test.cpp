@@ -89,4 +89,23 @@ TEST(VirtualCamera, StreamsThroughTheSystemsGraph) {
   EXPECT_FALSE(cameras.AnythingAlive());
 }
 
+// The graph's filter mapper looks for intermediate filters through the device enumerator, so the
+// system's own categories must stay visible beside the cameras.
+TEST(VirtualCamera, TheDeviceEnumeratorKeepsTheSystemsCategories) {
+  ComApartment apartment;
+  VirtualCameras cameras({UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}})});
+  ComPtr<ICreateDevEnum> devices;
+  ASSERT_EQ(devices.Create(CLSID_SystemDeviceEnum), S_OK);
+  const auto count = [&](REFCLSID category) {
+    ComPtr<IEnumMoniker> found;
+    if (devices->CreateClassEnumerator(category, found.Put(), 0) != S_OK || !found) return -1;
+    int monikers = 0;
+    for (ComPtr<IMoniker> moniker; found->Next(1, moniker.Put(), nullptr) == S_OK;) ++monikers;
+    return monikers;
+  };
+  EXPECT_EQ(count(CLSID_VideoInputDeviceCategory), 1);
+  EXPECT_GT(count(CLSID_LegacyAmFilterCategory), 0);
+  EXPECT_GT(count(CLSID_ActiveMovieCategories), 0);
+}
+
 }  // namespace

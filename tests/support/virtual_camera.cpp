@@ -154,6 +154,8 @@ class CameraPin : public WithInterfaces<CategorizedPin<DirectShow::OutputPin>, I
     needs.cBuffers = kCameraBuffers;
     return needs;
   }
+  HRESULT OnConnect() override;
+  void OnDisconnect() override;
 
  private:
   CameraFilterImpl& camera_;
@@ -336,6 +338,25 @@ HRESULT CameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** type, BYTE* caps) {
   capability.MinFrameInterval = capability.MaxFrameInterval = format.frameTime;
   *reinterpret_cast<VIDEO_STREAM_CONFIG_CAPS*>(caps) = capability;
   return S_OK;
+}
+
+HRESULT CameraPin::OnConnect() {
+  const HRESULT result = OutputPin::OnConnect();
+  PIN_INFO peer = {};
+  if (SUCCEEDED(result) && SUCCEEDED(Peer()->QueryPinInfo(&peer)) && peer.pFilter) {
+    CLSID peerClass = GUID_NULL;
+    peer.pFilter->GetClassID(&peerClass);
+    peer.pFilter->Release();
+    YAutoLock guard(&camera_.state.lock_);
+    camera_.state.peers_[Name()] = peerClass;
+  }
+  return result;
+}
+
+void CameraPin::OnDisconnect() {
+  OutputPin::OnDisconnect();
+  YAutoLock guard(&camera_.state.lock_);
+  camera_.state.peers_.erase(Name());
 }
 
 REFERENCE_TIME CameraPin::FrameTime() const {
@@ -570,6 +591,12 @@ long CameraState::RoutedInput(int crossbar, long output) {
   YAutoLock guard(&lock_);
   const auto found = routed_.find({crossbar, output});
   return found == routed_.end() ? -1 : found->second;
+}
+
+CLSID CameraState::PeerOf(const std::wstring& pin) {
+  YAutoLock guard(&lock_);
+  const auto found = peers_.find(pin);
+  return found == peers_.end() ? GUID_NULL : found->second;
 }
 
 long CameraState::ControlValue(long property) {

@@ -110,6 +110,8 @@ class CameraState {
   // The input that a crossbar's output is routed to; -1 when none is.
   long RoutedInput(int crossbar, long output);
   long ControlValue(long property);
+  // The class of the filter that the output pin of that name feeds; GUID_NULL while unconnected.
+  CLSID PeerOf(const std::wstring& pin);
 
   // ---- Written by the camera's filters, under the lock.
   YBASELIB::YLock lock_;
@@ -122,6 +124,7 @@ class CameraState {
   std::vector<ControlSet> controlsSet_;
   std::vector<Route> routes_;
   std::map<std::pair<int, long>, long> routed_;
+  std::map<std::wstring, CLSID> peers_;
 };
 
 // What the stand-in decoders were asked to do.

@@ -1,5 +1,6 @@
-// The alternative graph build, which ends the camera's branch in the module's own renderer filter
-// through the system's capture graph builder.
+// The graph builds that the module offers beside its own: the one that ends the camera's branch in
+// the module's renderer filter through the system's capture graph builder, and the older drivers'
+// branch through the AVI Decompressor and the Overlay Mixer.
 
 #include <gmock/gmock.h>
 
@@ -24,7 +25,7 @@ class RendererDriver : public CDSCapture {
   int BuildGraph(const CaptureParams* params) override { return BuildCaptureGraph2(params); }
 };
 
-class DSCaptureGraph2Test : public testing::Test {
+class DSCaptureGraphTest : public testing::Test {
  protected:
   ComApartment apartment_;
   VideoLibrary library_;
@@ -43,7 +44,7 @@ struct Road {
   bool anySize;  // The renderer had to take a size other than the one asked.
 };
 
-TEST_F(DSCaptureGraph2Test, FramesReachTheSinkThroughTheRendererFilter) {
+TEST_F(DSCaptureGraphTest, FramesReachTheSinkThroughTheRendererFilter) {
   const Road roads[] = {
       // Without a preview pin the builder puts a tee behind the capture pin.
       {"YUY2 through the builder's tee",
@@ -86,7 +87,7 @@ TEST_F(DSCaptureGraph2Test, FramesReachTheSinkThroughTheRendererFilter) {
   }
 }
 
-TEST_F(DSCaptureGraph2Test, ANewSizeRebuildsTheGraphWhileFramesFlow) {
+TEST_F(DSCaptureGraphTest, ANewSizeRebuildsTheGraphWhileFramesFlow) {
   VirtualCameras cameras(
       {UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {CameraFourCc("I420"), 640, 480, 12}})});
   FrameSink sink;
@@ -107,7 +108,7 @@ TEST_F(DSCaptureGraph2Test, ANewSizeRebuildsTheGraphWhileFramesFlow) {
   EXPECT_FALSE(cameras.AnythingAlive());
 }
 
-TEST_F(DSCaptureGraph2Test, ACameraThatTheRendererCannotTakeGivesNoGraph) {
+TEST_F(DSCaptureGraphTest, ACameraThatTheRendererCannotTakeGivesNoGraph) {
   // No decoder for this FourCC is registered, and the renderer takes only what it can convert.
   VirtualCameras cameras({UsbCamera({{CameraFourCc("H264"), 320, 240, 24}})});
   FrameSink sink;
@@ -122,6 +123,72 @@ TEST_F(DSCaptureGraph2Test, ACameraThatTheRendererCannotTakeGivesNoGraph) {
   }
   EXPECT_EQ(sink.Count(), 0);
   EXPECT_FALSE(cameras.AnythingAlive());
+}
+
+// Builds only the older drivers' branch. That leaves no pin for a grabber, so the start fails and
+// the branch stays in the graph to be looked at.
+class BranchDriver : public CDSCapture {
+ public:
+  explicit BranchDriver(int enable) : enable_(enable) {}
+  int result = -1;
+
+ protected:
+  int BuildGraph(const CaptureParams*) override {
+    result = SetNewWDMDriverForamt(enable_);
+    return 0;
+  }
+
+ private:
+  const int enable_;
+};
+
+TEST_F(DSCaptureGraphTest, TheOlderDriversBranch) {
+  // The system's AVI Decompressor takes "CRAM" through a video codec of the system's, and no
+  // YUV format.
+  const CameraSettings cram = UsbCamera({{CameraFourCc("CRAM"), 320, 240, 16}});
+  const struct {
+    const char* name;
+    CameraSettings camera;
+    int enable;
+    int result;
+    const wchar_t* logged;  // Null: no message of the branch.
+    CLSID capturePeer;
+    CLSID previewPeer;
+    int mixers;  // In the graph: a failure disconnects, and leaves the filters that it added.
+  } cases[] = {
+      {"the whole branch", WithPreview(cram), 1, 1, nullptr, CLSID_AVIDec, CLSID_OverlayMixer, 1},
+      {"switched off", WithPreview(cram), 0, 0, nullptr, GUID_NULL, GUID_NULL, 0},
+      {"a format that the decompressor refuses",
+       WithPreview(UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}})), 1, 0,
+       L"CDSCapture::SetNewWDMDriverForamt() connect pCap->AVI Decode error !\n", GUID_NULL,
+       GUID_NULL, 0},
+      // What was connected is undone.
+      {"no preview pin for the mixer", cram, 1, 0,
+       L"CDSCapture::SetNewWDMDriverForamt() Connect overlay mix error\n", GUID_NULL, GUID_NULL, 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    VideoLibrary::Log().Clear();
+    VirtualCameras cameras({test.camera});
+    FrameSink sink;
+    {
+      BranchDriver driver(test.enable);
+      const CaptureParams params = Request(320, 240);
+      EXPECT_EQ(driver.StartCapture(&params, &sink), 0);
+      EXPECT_EQ(driver.result, test.result);
+      if (test.logged) {
+        EXPECT_TRUE(Logged(test.logged)) << testing::PrintToString(VideoLibrary::Log().Text());
+      } else {
+        EXPECT_FALSE(Logged(L"CDSCapture::SetNewWDMDriverForamt()"));
+      }
+      EXPECT_EQ(cameras.State(0).PeerOf(L"Capture"), test.capturePeer);
+      EXPECT_EQ(cameras.State(0).PeerOf(L"Preview"), test.previewPeer);
+      EXPECT_EQ(cameras.overlayMixer.alive, test.mixers);
+      driver.StopCapture();
+      EXPECT_EQ(cameras.State(0).PeerOf(L"Capture"), GUID_NULL);
+    }
+    EXPECT_FALSE(cameras.AnythingAlive());
+  }
 }
 
 }  // namespace

@@ -46,12 +46,14 @@ bool AddGrabbers(MediaFileGraph& graph) {
   if (FAILED(graph.builder->AddFilter(graph.videoGrabber.As<IBaseFilter>().Get(), L"GrabberV"))) {
     return Fail(L"Add video sample grabber filter to graph builder failed.\n");
   }
+  return true;
+}
 
+void SetGrabbedTypes(MediaFileGraph& graph) {
   const MediaType rgb24(MEDIATYPE_Video, MEDIASUBTYPE_RGB24, FORMAT_VideoInfo);
   const MediaType pcm(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
   graph.videoGrabber->SetMediaType(&rgb24);
   graph.audioGrabber->SetAcceptedMediaType(&pcm);
-  return true;
 }
 
 bool BuildVideoBranch(MediaFileGraph& graph, IBaseFilter* source) {
@@ -147,6 +149,7 @@ HRESULT BuildGraph(MediaFileGraph* graph) {
     Log(L"Add file source filter to graph builder failed.\n");
     return kBuildFailed;
   }
+  SetGrabbedTypes(*graph);
 
   state.results.hasVideo = BuildVideoBranch(*graph, source.Get());
   state.results.hasAudio = BuildAudioBranch(*graph);

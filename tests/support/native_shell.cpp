@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/owned.h"
 #include "tests/support/files.h"
 #include "tests/support/waiting.h"
 
@@ -26,7 +25,10 @@ std::string RunInShell(const std::string& command) {
                       &startup, &process)) {
     return "cannot start a shell: error " + std::to_string(GetLastError());
   }
-  const OwnedHandle handles[] = {OwnedHandle(process.hProcess), OwnedHandle(process.hThread)};
+  // For a program of the build machine Wine hands back no process handle, and in place of the
+  // thread handle the number of one that it has closed already. By now that number may belong to
+  // a handle of ours that is in use, an event that a running thread waits on, say, so neither is
+  // closed here.
   if (!WaitUntil([] { return std::filesystem::exists("shell.done"); }, kLimitMs)) {
     return "the command did not end";
   }

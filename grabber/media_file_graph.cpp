@@ -37,16 +37,27 @@ HRESULT GetPlayState(IMediaControl* control, uint32_t* playState) {
   return result;
 }
 
+// A graph stops its renderers before the filters upstream of them, so in between a grabber may
+// still pass on a sample from the old place. Until the graph is at the new one, it is not heard.
+void MuteGrabbers(MediaFileGraph& graph, bool muted) {
+  graph.videoGrabber->SetCallback(muted ? nullptr : &graph.videoCallback,
+                                  DirectShow::kCallBufferCB);
+  graph.audioGrabber->SetCallback(muted ? nullptr : &graph.audioCallback,
+                                  DirectShow::kCallBufferCB);
+}
+
 // The graph sends a seek up each of its branches, so a splitter that feeds both flushes twice. One
 // that is streaming may lose a stream for good in between (Wine's does); a stopped one cannot.
-HRESULT Seek(const MediaFileGraph& graph, double seconds) {
+HRESULT Seek(MediaFileGraph& graph, double seconds) {
   const GraphState::Results& streams = graph.state->results;
   OAFilterState before = State_Stopped;
   if (streams.hasVideo && streams.hasAudio) graph.control->GetState(0, &before);
   if (before == State_Stopped) return graph.position->put_CurrentPosition(seconds);
 
+  MuteGrabbers(graph, true);
   graph.control->Stop();
   const HRESULT result = graph.position->put_CurrentPosition(seconds);
+  MuteGrabbers(graph, false);
   const HRESULT resumed = before == State_Running ? graph.control->Run() : graph.control->Pause();
   return FAILED(result) ? result : resumed;
 }
@@ -69,7 +80,7 @@ HRESULT GetBalance(IBasicAudio* audio, int32_t* balance) {
   return result;
 }
 
-HRESULT RunCommand(const MediaFileGraph& graph, uint32_t command) {
+HRESULT RunCommand(MediaFileGraph& graph, uint32_t command) {
   GraphState::Settings& settings = graph.state->settings;
   switch (command) {
     case kMediaSetPlayState:

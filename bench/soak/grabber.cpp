@@ -49,6 +49,8 @@ struct Cycle {
 struct Growth {
   double megabytes;
   int threads;
+  // The system's DirectShow leaves some of its own threads behind in every graph, ours or not.
+  int directShowThreads;
   int handles;
 };
 
@@ -60,12 +62,13 @@ Growth GrowthOver(int cycles, const std::function<void(const Cycle&)>& play) {
   const auto useAfter = [&](int count) {
     for (int i = 0; i < count; ++i) play(Cycle(random));
     PassTime(kSettleMs);
-    return Growth{ResidentMegabytes(), ThreadCount(), HandleCount()};
+    const ThreadCounts threads = CountThreads(GetModuleHandleW(L"quartz.dll"));
+    return Growth{ResidentMegabytes(), threads.others, threads.inModule, HandleCount()};
   };
   const Growth before = useAfter(kWarmUpCycles);
   const Growth after = useAfter(cycles);
   return {after.megabytes - before.megabytes, after.threads - before.threads,
-          after.handles - before.handles};
+          after.directShowThreads - before.directShowThreads, after.handles - before.handles};
 }
 
 // DirectShow alone. It seeks while stopped, as the module does.
@@ -90,7 +93,6 @@ MEASUREMENT(grabber_cycles) {
   const std::wstring file = MakeMp4(L"short.mp4", Cycle::kClipSeconds);
 
   GrabberHost host(kTotalsOnly);
-  const Growth bare = GrowthOver(kCycles, [&](const Cycle& cycle) { PlayBare(file, cycle); });
 
   std::atomic<bool> closed = true;
   std::atomic<int> calls = 0;
@@ -110,15 +112,20 @@ MEASUREMENT(grabber_cycles) {
     PassTime(20);
   });
   host.Release();
+  // Second, so that what the bare graphs leave behind does not hide what ours do.
+  const Growth bare = GrowthOver(kCycles, [&](const Cycle& cycle) { PlayBare(file, cycle); });
 
   Report("grabber_cycles", kCycles);
   ReportAtLeast("grabber_cycles_callbacks", calls, kCycles);
   ReportAtMost("grabber_cycles_late_callbacks", lateCalls, 0);
   ReportAtMost("grabber_cycles_live_objects", host.module->HasLiveObjects(), 0);
-  Report("bare_graph_thread_growth", bare.threads);
+  Report("bare_graph_directshow_thread_growth", bare.directShowThreads);
+  Report("grabber_cycles_directshow_thread_growth", ours.directShowThreads);
   ReportAtMost("grabber_cycles_thread_growth", ours.threads, 0);
+  // The system's DirectShow leaves handles behind in every graph too, and ours cannot be told
+  // from its own by their value.
   Report("bare_graph_handle_growth", bare.handles);
-  ReportAtMost("grabber_cycles_handle_growth", ours.handles, 0);
+  ReportAtMost("grabber_cycles_handle_growth", ours.handles, std::max(bare.handles, 0));
   Report("bare_graph_memory_growth_mb", bare.megabytes);
   ReportAtMost("grabber_cycles_memory_growth_mb", ours.megabytes,
                std::max(bare.megabytes, 0.0) + kMemoryNoiseMb);

@@ -4,8 +4,10 @@
 
 #include <psapi.h>
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include "platform/owned.h"
+#include "platform/proc_address.h"
 
 double ResidentMegabytes() {
   PROCESS_MEMORY_COUNTERS counters = {};
@@ -13,22 +15,49 @@ double ResidentMegabytes() {
   return static_cast<double>(counters.WorkingSetSize) / (1 << 20);
 }
 
-int ThreadCount() {
+namespace {
+
+void* StartAddressOf(DWORD threadId) {
+  using Query = NTSTATUS(NTAPI*)(HANDLE, THREADINFOCLASS, void*, ULONG, ULONG*);
+  static const auto query =
+      ProcAs<Query>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread"));
+  const OwnedHandle thread(OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId));
+  void* start = nullptr;
+  if (thread && query) {
+    query(thread.get(), ThreadQuerySetWin32StartAddress, &start, sizeof(start), nullptr);
+  }
+  return start;
+}
+
+bool LiesIn(HMODULE module, const void* address) {
+  MODULEINFO info = {};
+  if (!module || !GetModuleInformation(GetCurrentProcess(), module, &info, sizeof(info))) {
+    return false;
+  }
+  const auto* const base = static_cast<const char*>(info.lpBaseOfDll);
+  return address >= base && address < base + info.SizeOfImage;
+}
+
+}  // namespace
+
+ThreadCounts CountThreads(HMODULE module) {
   const OwnedHandle snapshot(NullIfInvalid(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0)));
   THREADENTRY32 thread = {};
   thread.dwSize = sizeof(thread);
-  int count = 0;
+  ThreadCounts counts;
   for (BOOL more = Thread32First(snapshot.get(), &thread); more;
        more = Thread32Next(snapshot.get(), &thread)) {
-    if (thread.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    if (thread.th32OwnerProcessID != GetCurrentProcessId()) continue;
+    ++(LiesIn(module, StartAddressOf(thread.th32ThreadID)) ? counts.inModule : counts.others);
   }
-  return count;
+  return counts;
 }
 
-// Wine's GetProcessHandleCount always gives 0, so each value that a handle can have is tried.
+// Wine's GetProcessHandleCount always gives 0, so each value that a handle can have is tried. The
+// system's DirectShow leaves thousands behind in a long run, so the range is wide.
 int HandleCount() {
   constexpr ULONG kStep = 4;
-  constexpr ULONG kHighest = 0x10000;
+  constexpr ULONG kHighest = 0x100000;
   int count = 0;
   for (ULONG value = kStep; value <= kHighest; value += kStep) {
     DWORD flags = 0;

@@ -245,7 +245,10 @@ class CameraFilterImpl
 
   HRESULT OnStart() override;
   void OnRun() override { StartStreaming(); }
-  void OnPause() override { StopStreaming(); }
+  // A live source delivers only while running. Its thread is not joined here: the graph pauses the
+  // renderers first, and a paused renderer holds the frame that was already on its way, and with it
+  // this thread, until the graph runs or stops it. Stopping comes after the renderers have stopped
+  // and the allocators are decommitted, so the thread can end then.
   void OnStop() override { StopStreaming(); }
 
  private:
@@ -537,6 +540,7 @@ void CameraFilterImpl::Stream() {
     const ULONGLONG nowMs = GetTickCount64();
     const DWORD waitMs = dueMs > nowMs ? static_cast<DWORD>(dueMs - nowMs) : 0;
     if (WaitForSingleObject(stop_.get(), waitMs) != WAIT_TIMEOUT) break;
+    if (State() != State_Running) continue;  // A paused camera drops its frames.
     const REFERENCE_TIME start = StreamTime().value_or(frame * frameTime);
     for (CameraPin* pin : outputs) pin->Push(frame, start, frameTime);
     ++state.framesDelivered;

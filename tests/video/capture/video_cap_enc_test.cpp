@@ -214,12 +214,9 @@ class ProcessorSink : public CVideoDataCallback {
 void DestroyProcessor(CVideoProcessor* processor) { VideoProcessor_Destroy(&processor); }
 
 TEST_F(CaptureTest, TheAlternativeGraphBuildDeliversThePictureToTheProcessor) {
-  // Without a preview pin, the system's capture graph builder puts a Smart Tee in front of the
-  // renderer here, and the tee then never delivers to it; the system's own sample grabber is not
-  // affected.
-  CameraSettings camera = UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}});
-  camera.previewPin = true;
-  cameras_ = std::make_unique<VirtualCameras>(std::vector{camera});
+  // Without a preview pin, the capture graph builder puts a Smart Tee in front of the renderer.
+  cameras_ = std::make_unique<VirtualCameras>(
+      std::vector{UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}})});
   const Owned<CVideoProcessor*, DestroyProcessor> processor(
       VideoProcessor_Create(&packets_, PacketCollector::OnPacket));
   ProcessorSink sink(processor.get());

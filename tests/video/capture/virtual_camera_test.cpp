@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/com_apartment.h"
@@ -14,8 +15,10 @@
 #include "platform/directshow/interfaces.h"
 #include "tests/support/camera_pictures.h"
 #include "tests/support/test_picture.h"
+#include "tests/support/video_library.h"
 #include "tests/support/waiting.h"
 #include "tests/video/capture/capture_testing.h"
+#include "video/capture/video_render_capture.h"
 
 namespace {
 
@@ -85,6 +88,52 @@ TEST(VirtualCamera, StreamsThroughTheSystemsGraph) {
     control->Stop();
     ASSERT_THAT(frames.first.size(), Ge(160u * 120 * 3));
     EXPECT_EQ(WrongCornersRgb(frames.first, 160, 120), "");
+  }
+  EXPECT_FALSE(cameras.AnythingAlive());
+}
+
+// The graph pauses its renderers before their sources. A paused renderer holds the frame that was
+// on its way, and with it the camera's streaming thread, so the camera must not wait for that
+// thread when it pauses; it may when it stops, after the renderer has.
+TEST(VirtualCamera, PausesWhileAPausedRendererHoldsItsFrame) {
+  ComApartment apartment;
+  const VideoLibrary library;
+  VirtualCameras cameras({UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}})});
+  {
+    const ComPtr<IBaseFilter> camera = BindFirstCamera();
+    ASSERT_TRUE(camera);
+    HRESULT created = S_OK;
+    const auto renderer = ComPtr<YVideo::CVideoRenderCapture>::Adopt(
+        new YVideo::CVideoRenderCapture(L"Video Render Capture", nullptr, &created));
+    ASSERT_EQ(created, S_OK);
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(graph.Create(CLSID_FilterGraph), S_OK);
+    ASSERT_EQ(graph->AddFilter(camera.Get(), L"Cap"), S_OK);
+    ASSERT_EQ(graph->AddFilter(renderer.Get(), L"Video Render Capture"), S_OK);
+    ASSERT_EQ(
+        graph->ConnectDirect(DirectShow::GetOutPin(camera.Get(), 0), &renderer->Input(), nullptr),
+        S_OK);
+    Frames frames;
+    renderer->SetCallback(&frames, DirectShow::kCallBufferCB);
+    graph.As<IMediaFilter>()->SetSyncSource(nullptr);
+    const ComPtr<IMediaControl> control = graph.As<IMediaControl>();
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    ASSERT_TRUE(WaitUntil([&] { return frames.count >= 2; }));
+
+    // The renderer shows the next frame while paused and keeps it.
+    ASSERT_EQ(renderer->Pause(), S_OK);
+    const int shown = frames.count;
+    ASSERT_TRUE(WaitUntil([&] { return frames.count > shown; }));
+    std::atomic<bool> paused = false;
+    std::thread pausing([&] {
+      camera->Pause();
+      paused = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return paused.load(); }));
+    // Letting the frame go ends the wait either way.
+    renderer->Stop();
+    pausing.join();
+    control->Stop();
   }
   EXPECT_FALSE(cameras.AnythingAlive());
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <list>
+#include <map>
 #include <random>
 
 #include "bench/support/measurement.h"
@@ -46,6 +48,12 @@ struct Cycle {
   DWORD playOnMs;
 };
 
+struct Use {
+  double megabytes;
+  std::map<std::string, int> threads;
+  int handles;
+};
+
 struct Growth {
   double megabytes;
   int threads;
@@ -54,21 +62,30 @@ struct Growth {
   int handles;
 };
 
+Growth GrowthFrom(const Use& before, const Use& after) {
+  Growth growth = {after.megabytes - before.megabytes, 0, 0, after.handles - before.handles};
+  std::map<std::string, int> threads = after.threads;
+  for (const auto& [module, count] : before.threads) threads[module] -= count;
+  for (const auto& [module, count] : threads) {
+    if (count != 0) std::fprintf(stderr, "thread growth in '%s': %d\n", module.c_str(), count);
+    (module == "quartz.dll" ? growth.directShowThreads : growth.threads) += count;
+  }
+  return growth;
+}
+
 // Both players get the same cycles. The first ones fill the caches and are not counted.
 Growth GrowthOver(int cycles, const std::function<void(const Cycle&)>& play) {
   constexpr int kWarmUpCycles = 30;
-  constexpr DWORD kSettleMs = 1000;
+  // Gives the threads that are ending, ours and the system's, time to go.
+  constexpr DWORD kSettleMs = 10000;
   std::mt19937 random(1);
   const auto useAfter = [&](int count) {
     for (int i = 0; i < count; ++i) play(Cycle(random));
     PassTime(kSettleMs);
-    const ThreadCounts threads = CountThreads(GetModuleHandleW(L"quartz.dll"));
-    return Growth{ResidentMegabytes(), threads.others, threads.inModule, HandleCount()};
+    return Use{ResidentMegabytes(), ThreadsByModule(), HandleCount()};
   };
-  const Growth before = useAfter(kWarmUpCycles);
-  const Growth after = useAfter(cycles);
-  return {after.megabytes - before.megabytes, after.threads - before.threads,
-          after.directShowThreads - before.directShowThreads, after.handles - before.handles};
+  const Use before = useAfter(kWarmUpCycles);
+  return GrowthFrom(before, useAfter(cycles));
 }
 
 // DirectShow alone. It seeks while stopped, as the module does.

@@ -6,6 +6,8 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <cstring>
+
 #include "platform/owned.h"
 #include "platform/proc_address.h"
 
@@ -29,26 +31,30 @@ void* StartAddressOf(DWORD threadId) {
   return start;
 }
 
-bool LiesIn(HMODULE module, const void* address) {
-  MODULEINFO info = {};
-  if (!module || !GetModuleInformation(GetCurrentProcess(), module, &info, sizeof(info))) {
-    return false;
+std::string ModuleNameAt(const void* address) {
+  HMODULE module = nullptr;
+  char path[MAX_PATH] = "";
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<const char*>(address), &module) ||
+      !GetModuleFileNameA(module, path, MAX_PATH)) {
+    return "";
   }
-  const auto* const base = static_cast<const char*>(info.lpBaseOfDll);
-  return address >= base && address < base + info.SizeOfImage;
+  const char* const name = std::strrchr(path, '\\');
+  return name ? name + 1 : path;
 }
 
 }  // namespace
 
-ThreadCounts CountThreads(HMODULE module) {
+std::map<std::string, int> ThreadsByModule() {
   const OwnedHandle snapshot(NullIfInvalid(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0)));
   THREADENTRY32 thread = {};
   thread.dwSize = sizeof(thread);
-  ThreadCounts counts;
+  std::map<std::string, int> counts;
   for (BOOL more = Thread32First(snapshot.get(), &thread); more;
        more = Thread32Next(snapshot.get(), &thread)) {
     if (thread.th32OwnerProcessID != GetCurrentProcessId()) continue;
-    ++(LiesIn(module, StartAddressOf(thread.th32ThreadID)) ? counts.inModule : counts.others);
+    ++counts[ModuleNameAt(StartAddressOf(thread.th32ThreadID))];
   }
   return counts;
 }

@@ -1,15 +1,14 @@
 // What this process holds at the moment.
 #pragma once
 
-#include <windows.h>
+#include <map>
+#include <string>
 
 // With what Wine's native libraries, the decoders among them, have allocated.
 double ResidentMegabytes();
 
-struct ThreadCounts {
-  int inModule = 0;  // Those whose start address lies in the given module.
-  int others = 0;
-};
+// How many of this process's threads started in each module, by the module's file name; "" for an
+// address in none.
+std::map<std::string, int> ThreadsByModule();
 
-ThreadCounts CountThreads(HMODULE module);
 int HandleCount();

@@ -6,16 +6,36 @@
 #include <utility>
 
 #include "audio/audio_mix.h"
+#include "audio/codec_table.h"
+#include "audio/resample/resample_stream.h"
 #include "audio/sample_math.h"
+#include "platform/wide_text.h"
 
 namespace YAUDIOFILTER {
 
 using YBASELIB::YAutoLock;
 
+namespace {
+
+// Each sender resamples from the codec rate with a bank of one filter for each output sample of a
+// group, which it builds under the group's lock. A rate that the resampler serves both ways keeps
+// both sides' groups within one of its blocks, and the bank small.
+bool ServesOutputRate(uint32_t rate) {
+  using YRESAMPLE::ResampleStream;
+  if (ResampleStream::Serves(kCodecSampleRate, rate) &&
+      ResampleStream::Serves(rate, kCodecSampleRate)) {
+    return true;
+  }
+  PrintWide(L"Resampling from %u Hz to %u Hz is not supported.\n", kCodecSampleRate, rate);
+  return false;
+}
+
+}  // namespace
+
 bool CAudioGroup::Init(const WAVEFORMATEX* output) {
   if (!output || output->wFormatTag != WAVE_FORMAT_PCM || output->nChannels != 1 ||
       output->wBitsPerSample != 16 || output->nBlockAlign != kSampleBytes ||
-      output->nSamplesPerSec == 0) {
+      output->nSamplesPerSec == 0 || !ServesOutputRate(output->nSamplesPerSec)) {
     return false;
   }
   YAutoLock guard(&lock_);

@@ -18,7 +18,7 @@ class CAudioGroup {
  public:
   virtual ~CAudioGroup() = default;
 
-  // Only 16-bit mono PCM.
+  // Only 16-bit mono PCM, at a rate that the resampler serves from and to the codec rate.
   bool Init(const WAVEFORMATEX* output);
 
   // The new sender's id, or 0. Ids are not used again until their counter wraps.

@@ -55,7 +55,9 @@ uint32_t YAudio_Codec_GetInfo(uint8_t index, uint8_t* id, uint32_t* bitrate, wch
                               uint32_t nameCapacity);
 BOOL YAudio_Codec_GetWaveFormat(uint8_t id, WAVEFORMATEX* format, uint32_t* pcmFrameBytes);
 
-// The receiving side: a jitter buffer for each sender, mixed into 16-bit mono PCM at any rate.
+// The receiving side: a jitter buffer for each sender, mixed into 16-bit mono PCM. A rate whose
+// resampling group to or from 16000 Hz is longer than the resampler takes at once, such as
+// 44101 Hz, is refused with a message.
 CAudioGroup* YAudio_Group_Create(const WAVEFORMATEX* output);
 BOOL YAudio_Group_HasSource(CAudioGroup* group, uint32_t sourceId);
 

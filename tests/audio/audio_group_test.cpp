@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <string>
 
 #include "audio/audio_mix.h"
 #include "platform/wave_format.h"
@@ -44,6 +45,19 @@ TEST(AudioGroup, TakesOnlyMono16BitPcm) {
     EXPECT_EQ(YAudio_Group_Create(&format), nullptr);
   }
   EXPECT_EQ(CAudioGroup().AddSource(), 0u);
+}
+
+TEST(AudioGroup, RefusesARateThatTheResamplerCannotServe) {
+  // At 44101 and 192001 Hz only 16000 codec samples make a whole number of output samples, and at
+  // 176404 Hz 4000 codec samples make 44101.
+  for (const uint32_t rate : {44101u, 192001u, 176404u}) {
+    const WAVEFORMATEX format = PcmFormat(rate);
+    CAudioGroup* group = nullptr;
+    EXPECT_EQ(PrintedBy([&] { group = YAudio_Group_Create(&format); }),
+              "Resampling from 16000 Hz to " + std::to_string(rate) + " Hz is not supported.\n");
+    EXPECT_EQ(group, nullptr) << rate;
+    YAudio_Group_Destroy(&group);
+  }
 }
 
 TEST(AudioGroup, ANullHandleOrAnUnknownSenderDoesNothing) {

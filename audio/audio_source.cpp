@@ -205,6 +205,9 @@ bool AudioSource::DecodeOneFrame(uint8_t* out, uint32_t* length) {
   if (!current_ && !BeginNextPacket()) return false;
   if (NextFrameOutputBytes() > room) {
     PrintWide(L"fuck,frame size too big.\n");
+    // The playout offers the same room every time, so a packet kept here would be refused for ever.
+    framesLeft_ = {};
+    current_.reset();
     return false;
   }
   while (!framesLeft_.empty() && NextFrameOutputBytes() <= room - *length) {

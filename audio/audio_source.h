@@ -53,8 +53,9 @@ class AudioSource {
   // Always fills `out` and returns `length`.
   uint32_t Read(uint8_t* out, uint32_t length);
 
-  // Decodes the oldest packet; frames that find no room are left for the next call. `length` is the
-  // room going in and the bytes produced coming out. False when there were none.
+  // Decodes the oldest packet; frames that find no room are left for the next call, but a packet
+  // whose next frame finds none is dropped. `length` is the room going in and the bytes produced
+  // coming out. False when there were none.
   bool DecodeOneFrame(uint8_t* out, uint32_t* length);
 
   // Drops the oldest packets until at most `targetMs` are queued.

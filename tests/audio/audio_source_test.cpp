@@ -142,16 +142,28 @@ TEST_F(AudioSourceTest, PlaysEveryFrameOfALongPacketAtEveryRate) {
   }
 }
 
-TEST_F(AudioSourceTest, FramesWithoutRoomWaitForTheNextCall) {
+TEST_F(AudioSourceTest, FramesWithoutRoomWaitForTheNextCallUnlessThePacketYieldsNone) {
   source_.SetFormat(PcmFormat(48000), &allocator_);
-  Put(Packets(1));
+  Put(Packets(3));
   std::vector<uint8_t> out(4000);
-  for (const auto& [room, produced] :
-       {std::pair{1919u, 0u}, {3839, 1920}, {4000, 1920}, {4000, 0}}) {
-    uint32_t length = room;
-    EXPECT_EQ(source_.DecodeOneFrame(out.data(), &length), produced > 0);
-    EXPECT_EQ(length, produced);
+  // The first packet yields no frame, and the second only one at first.
+  const struct {
+    uint32_t room, produced;
+    const char* printed;
+  } kCalls[] = {{1919, 0, "fuck,frame size too big.\n"},
+                {3839, 1920, ""},
+                {1919, 0, "fuck,frame size too big.\n"},
+                {4000, 3840, ""},
+                {4000, 0, ""}};
+  for (const auto& call : kCalls) {
+    uint32_t length = call.room;
+    bool decoded = false;
+    EXPECT_EQ(PrintedBy([&] { decoded = source_.DecodeOneFrame(out.data(), &length); }),
+              call.printed);
+    EXPECT_EQ(decoded, call.produced > 0) << &call - kCalls;
+    EXPECT_EQ(length, call.produced) << &call - kCalls;
   }
+  EXPECT_THAT(played_.times, ElementsAre(kStart, kStart + 40, kStart + 80));
 }
 
 TEST_F(AudioSourceTest, VolumeScalesTowardZeroAndSaturates) {

@@ -65,7 +65,8 @@ BOOL YAudio_Group_HasSource(CAudioGroup* group, uint32_t sourceId);
 uint32_t YAudio_Group_AddSource(CAudioGroup* group);
 BOOL YAudio_Group_RemoveSource(CAudioGroup* group, uint32_t sourceId);
 
-// Succeeds whenever the sender exists, even if it has no use for the packet.
+// Succeeds whenever the sender exists, even if it has no use for the packet. Packets of more than
+// 64 KiB are dropped.
 BOOL YAudio_Group_PutData(CAudioGroup* group, uint32_t sourceId, const uint8_t* packet,
                           uint32_t length);
 

@@ -111,7 +111,9 @@ uint32_t AudioSource::GetEnergy() {
 
 bool AudioSource::PutData(const uint8_t* packet, uint32_t length) try {
   YAutoLock guard(&lock_);
-  if (!allocator_ || !packet || length <= AudioPacketHeader::kSize) return false;
+  if (!allocator_ || !packet || length <= AudioPacketHeader::kSize || length > kMaxPacketBytes) {
+    return false;
+  }
   if (bufferedMs_ >= kMaxBufferedMs) {
     PrintWide(L"Buffer Overflow,BufferDelay = %d,MaxDelay = %d.\n", bufferedMs_, kMaxBufferedMs);
     DropToDelay(jitter_.GetStartDelay());
@@ -132,6 +134,12 @@ bool AudioSource::PutData(const uint8_t* packet, uint32_t length) try {
   return true;
 } catch (const std::bad_alloc&) {
   return false;
+}
+
+void AudioSource::PacketReturn::operator()(YBASELIB::YFlexBufferItem* item) const {
+  // The buffers take turns, so in time each would grow to the size of the longest packet.
+  if (item->GetCapacity() > kPoolBudgetBytes / allocator->GetTotal()) item->Free();
+  allocator->Free(item);
 }
 
 AudioSource::Packet AudioSource::PopPacket() {

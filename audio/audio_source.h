@@ -26,6 +26,11 @@ using PacketAllocator = YBASELIB::YElementAllocator<YBASELIB::YFlexBuffer>;
 class AudioSource {
  public:
   static constexpr uint32_t kUnityVolume = 80;
+  // Far beyond what a sender packs (12 frames of 80 bytes behind the header); longer packets are
+  // refused.
+  static constexpr uint32_t kMaxPacketBytes = 64 << 10;
+  // What the buffers of the packet allocator may keep between them for reuse.
+  static constexpr uint32_t kPoolBudgetBytes = 1 << 20;
 
   virtual ~AudioSource() = default;
 
@@ -48,6 +53,8 @@ class AudioSource {
   // 0 to 100. Switches the meter on.
   uint32_t GetEnergy();
 
+  // False for a packet that is no longer than its header or longer than kMaxPacketBytes, or without
+  // memory.
   bool PutData(const uint8_t* packet, uint32_t length);
 
   // Always fills `out` and returns `length`.
@@ -64,7 +71,7 @@ class AudioSource {
  private:
   struct PacketReturn {
     PacketAllocator* allocator;
-    void operator()(YBASELIB::YFlexBufferItem* item) const { allocator->Free(item); }
+    void operator()(YBASELIB::YFlexBufferItem* item) const;
   };
   using Packet = std::unique_ptr<YBASELIB::YFlexBufferItem, PacketReturn>;
 

@@ -10,9 +10,11 @@
 namespace YAUDIOFILTER {
 namespace {
 
+using testing::Contains;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Lt;
 
 struct RecordingClock final : IPlaySyncTime {
   int WINAPI SetPlayTime(uint32_t milliseconds) override {
@@ -195,6 +197,34 @@ TEST_F(AudioSourceTest, PacketsWithoutADurationCannotFillTheMemory) {
     for (int n = 0; n < 1000; ++n) Put(packet);
   }
   EXPECT_LE(allocator_.GetTotal(), 105u);
+}
+
+TEST_F(AudioSourceTest, RefusesAPacketBeyond64KiBAndGivesBackTheBufferOfALargeOne) {
+  const Packet small = Packets(1)[0];
+  Packet large = small;
+  while (large.size() + 160 <= AudioSource::kMaxPacketBytes) {
+    large.insert(large.end(), small.begin() + 6, small.end());
+  }
+  for (const auto& [length, taken] : {std::pair{65536u, true}, {65537u, false}}) {
+    Packet packet = large;
+    packet.resize(length);
+    EXPECT_EQ(source_.PutData(packet.data(), packet.size()), taken) << length;
+  }
+
+  // As many buffers as would share the budget with less than a large packet each.
+  allocator_.Grow(AudioSource::kPoolBudgetBytes / large.size());
+  source_.DropToDelay(0);
+  Put({{small, large, small}});
+  source_.DropToDelay(0);
+  std::vector<YBASELIB::YFlexBufferItem*> items(allocator_.GetTotal());
+  std::vector<uint32_t> capacities;
+  for (YBASELIB::YFlexBufferItem*& item : items) {
+    item = allocator_.Alloc();
+    capacities.push_back(item->GetCapacity());
+  }
+  for (YBASELIB::YFlexBufferItem* item : items) allocator_.Free(item);
+  EXPECT_THAT(capacities, Each(Lt(large.size())));
+  EXPECT_THAT(capacities, Contains(small.size()));
 }
 
 TEST_F(AudioSourceTest, ABacklogThatLasts15SecondsIsDropped) {

@@ -7,6 +7,7 @@
 #include "audio/g7221/bit_stream.h"
 #include "audio/g7221/categorization.h"
 #include "audio/g7221/g7221.h"
+#include "audio/g7221/noise_source.h"
 #include "audio/g7221/tables.h"
 #include "audio/g7221/transform.h"
 #include "audio/sample_math.h"
@@ -19,26 +20,6 @@ using Region = std::span<int16_t, kRegionSize>;
 
 // A region's quantiser bins, with their signs.
 using Bins = std::array<int, kRegionSize>;
-
-class NoiseSource {
- public:
-  // A random sign for each coefficient of a region, one in each bit.
-  uint32_t NextSigns() {
-    constexpr int kBitsPerDraw = kRegionSize / 2;
-    const uint32_t low = Next() & ((1 << kBitsPerDraw) - 1);
-    return Next() << kBitsPerDraw | low;
-  }
-
- private:
-  uint16_t Next() {
-    uint16_t next = seeds_[0] + seeds_[3];
-    if (next & 0x8000) ++next;
-    seeds_ = {next, seeds_[0], seeds_[1], seeds_[2]};
-    return next;
-  }
-
-  std::array<uint16_t, 4> seeds_ = {1, 1, 1, 1};
-};
 
 // None when a power is out of range.
 std::optional<PerRegion> ReadEnvelope(const FrameFormat& format, BitReader& reader) {

@@ -12,7 +12,8 @@ namespace YAUDIOFILTER {
 struct G7221Encoder;
 struct G7221Decoder;
 
-// 16000 or 32000 Hz, and 8000 to 48000 bit/s in steps of 800.
+// 16000 or 32000 Hz, and 8000 to 48000 bit/s in steps of 800 whose frame holds the longest power
+// envelope and the control value: at 32000 Hz that leaves out the lowest rates.
 bool G7221_CheckParams(int32_t sampleRate, int32_t bitRate);
 
 // Null for refused parameters or without memory.

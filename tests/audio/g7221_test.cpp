@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -10,6 +12,7 @@
 #include "audio/g7221/bit_stream.h"
 #include "audio/g7221/categorization.h"
 #include "audio/g7221/generator/table_generator.h"
+#include "audio/g7221/noise_source.h"
 #include "audio/g7221/tables.h"
 #include "audio/g7221/transform.h"
 #include "audio/sample_math.h"
@@ -37,41 +40,55 @@ int SymbolsOf(const Category& category) {
   return std::lround(std::pow(category.maxBin + 1, category.dimension));
 }
 
-// At 16 kHz.
-std::vector<Frame> EncodeFrames(const Samples& samples, int bitRate) {
-  const Encoder encoder(G7221Enc_Create(16000, bitRate));
-  std::vector<Frame> frames(samples.size() / 320, Frame(bitRate / 800));
+std::vector<Frame> EncodeFrames(const Samples& samples, int sampleRate, int bitRate) {
+  const FrameFormat format(sampleRate, bitRate);
+  const Encoder encoder(G7221Enc_Create(sampleRate, bitRate));
+  std::vector<Frame> frames(samples.size() / format.frameSize, Frame(format.Words()));
   for (size_t n = 0; n < frames.size(); ++n) {
-    G7221Enc_Encode(encoder.get(), &samples[n * 320], 320, frames[n].data());
+    G7221Enc_Encode(encoder.get(), &samples[n * format.frameSize], format.frameSize,
+                    frames[n].data());
   }
   return frames;
 }
 
-std::vector<Samples> DecodeFrames(const std::vector<Frame>& frames) {
-  const Decoder decoder(G7221Dec_Create(16000, frames[0].size() * 800));
+std::vector<Samples> DecodeFrames(const std::vector<Frame>& frames, int sampleRate) {
+  const int bitRate =
+      static_cast<int>(frames[0].size()) * kWordBits * FrameFormat::kFramesPerSecond;
+  const FrameFormat format(sampleRate, bitRate);
+  const Decoder decoder(G7221Dec_Create(sampleRate, bitRate));
   std::vector<Samples> decoded;
   for (const Frame& frame : frames) {
-    Samples& samples = decoded.emplace_back(320);
-    EXPECT_EQ(G7221Dec_Decode(decoder.get(), frame.data(), frame.size(), samples.data()), 320);
+    Samples& samples = decoded.emplace_back(format.frameSize);
+    EXPECT_EQ(G7221Dec_Decode(decoder.get(), frame.data(), frame.size(), samples.data()),
+              format.frameSize);
   }
   return decoded;
 }
 
-// The start of a 16 kHz frame whose first power is 10.
-void WriteEnvelope(BitWriter& writer, int powerDifference) {
+// The bit rates that the codec takes at a sample rate.
+std::vector<int> AcceptedBitRates(int sampleRate) {
+  std::vector<int> bitRates;
+  for (int bitRate = 0; bitRate <= 64000; bitRate += 800) {
+    if (G7221_CheckParams(sampleRate, bitRate)) bitRates.push_back(bitRate);
+  }
+  return bitRates;
+}
+
+// The start of a frame whose first power is 10.
+void WriteEnvelope(const FrameFormat& format, BitWriter& writer, int powerDifference) {
   writer.Put(10 + kFirstPowerBias, kFirstPowerBits);
-  for (int region = 1; region < 14; ++region) {
+  for (int region = 1; region < format.regions; ++region) {
     writer.PutSymbol(kPowerCodes[region - 1], powerDifference - kMinPowerDifference);
   }
 }
 
 // A frame at 48000 bit/s that is sound but for its powers, or its length: the largest bins take
 // several times the bits expected.
-Frame OverlongFrame(int powerDifference, int control) {
-  const FrameFormat format(16000, 48000);
+Frame OverlongFrame(int sampleRate, int powerDifference, int control) {
+  const FrameFormat format(sampleRate, 48000);
   Frame frame(format.Words());
   BitWriter writer(frame);
-  WriteEnvelope(writer, powerDifference);
+  WriteEnvelope(format, writer, powerDifference);
   writer.Put(control, format.controlBits);
   PerRegion powers;
   for (int region = 0; region < kMaxRegions; ++region) {
@@ -170,8 +187,12 @@ TEST(G7221Categorization, CandidatesBracketTheBitsAndFavourStrongRegions) {
 }
 
 TEST(G7221, RefusesOtherRatesAndCountsWithoutWriting) {
-  for (const auto& [rate, bitRate] :
-       {std::pair{16000, 32100}, {16000, 7200}, {16000, 48800}, {8000, 24000}}) {
+  for (const auto& [rate, bitRate] : {std::pair{16000, 32100},
+                                      {16000, 7200},
+                                      {16000, 48800},
+                                      {8000, 24000},
+                                      {32000, 8000},
+                                      {32000, 12000}}) {
     EXPECT_FALSE(G7221_CheckParams(rate, bitRate));
     EXPECT_EQ(G7221Enc_Create(rate, bitRate), nullptr);
     EXPECT_EQ(G7221Dec_Create(rate, bitRate), nullptr);
@@ -189,11 +210,41 @@ TEST(G7221, RefusesOtherRatesAndCountsWithoutWriting) {
   EXPECT_EQ(G7221Enc_Encode(encoder.get(), samples.data(), 320, words.data()), 30);
 }
 
-TEST(G7221, SpeechGetsBetterWithTheBitRateInBothModes) {
+// Every frame must hold the control bits after the longest envelope, else the encoder would cut
+// them. The codec table's rates are not affected.
+TEST(G7221, TakesTheBitRatesWhoseFrameHoldsTheLongestEnvelope) {
+  EXPECT_THAT(AcceptedBitRates(16000), testing::IsSupersetOf({8000, 12000, 24000, 32000}));
   for (const int rate : {16000, 32000}) {
+    const std::vector<int> accepted = AcceptedBitRates(rate);
+    ASSERT_FALSE(accepted.empty());
+    EXPECT_EQ(accepted.back(), 48000);
+    EXPECT_EQ(accepted.size(), (48000 - accepted.front()) / 800 + 1) << rate;
+    const auto envelopeFits = [rate](int bitRate) {
+      const FrameFormat format(rate, bitRate);
+      Frame frame(format.Words());
+      BitWriter writer(frame);
+      writer.Put(0, kFirstPowerBits);
+      for (int region = 1; region < format.regions; ++region) {
+        const PrefixCode& code = kPowerCodes[region - 1];
+        writer.PutSymbol(
+            code,
+            std::ranges::max_element(code.lengths, code.lengths + kPowerSymbols) - code.lengths);
+      }
+      return writer.BitsLeft() >= format.controlBits;
+    };
+    EXPECT_TRUE(envelopeFits(accepted.front())) << rate;
+    if (accepted.front() > 8000) {
+      EXPECT_FALSE(envelopeFits(accepted.front() - 800)) << rate;
+    }
+  }
+}
+
+TEST(G7221, SpeechGetsBetterWithTheBitRateInBothModes) {
+  for (const auto& [rate, bitRates] : {std::pair{16000, std::array{8000, 12000, 24000}},
+                                       {32000, std::array{16000, 20000, 24000}}}) {
     const Samples speech = SyntheticSpeech(rate, 1500);
     double lastSnr = 8;
-    for (const int bitRate : {8000, 12000, 24000}) {
+    for (const int bitRate : bitRates) {
       const Samples decoded = ThroughG7221(speech, rate, bitRate);
       const double snr = SnrDb(speech, decoded, rate / 50);
       EXPECT_GT(snr, lastSnr) << rate << " " << bitRate;
@@ -229,44 +280,89 @@ TEST(G7221, NoiseKeepsItsLevelWhereThereAreNoBitsForIt) {
 
 // Frames that are cut, or whose powers jump, must pass the decoder's checks too.
 TEST(G7221, NoFrameOfTheEncoderIsTakenForBroken) {
-  Samples hard = Noise(3200, 32767);
-  for (int n = 0; n < 3200; ++n) hard.push_back(n / 3 % 2 ? INT16_MAX : INT16_MIN);
-  hard.insert(hard.end(), 960, INT16_MIN);
-  for (int n = 0; n < 3200; ++n) hard.push_back(n % 301 == 0 ? INT16_MAX : 0);
-  for (const int bitRate : {8000, 8800, 16000, 32000, 48000}) {
-    for (const Frame& frame : EncodeFrames(hard, bitRate)) {
-      // A new decoder would conceal it with silence.
-      ASSERT_GT(Rms(DecodeFrames({frame, frame})[1]), 50) << bitRate;
+  for (const int rate : {16000, 32000}) {
+    const int frameSize = rate / 50;
+    Samples hard = Noise(10 * frameSize, 32767);
+    for (int n = 0; n < 10 * frameSize; ++n) hard.push_back(n / 3 % 2 ? INT16_MAX : INT16_MIN);
+    hard.insert(hard.end(), 3 * frameSize, INT16_MIN);
+    for (int n = 0; n < 10 * frameSize; ++n) hard.push_back(n % 301 == 0 ? INT16_MAX : 0);
+    const Samples quiet = Noise(3 * frameSize, 12);
+    hard.insert(hard.end(), quiet.begin(), quiet.end());
+    // Every other region loud: the longest power differences.
+    Samples comb(10 * frameSize);
+    for (int hertz = 250; hertz < rate * 7 / 16; hertz += 1000) {
+      const Samples tone = Tone(hertz, rate, 200, 1500);
+      std::ranges::transform(comb, tone, comb.begin(), std::plus());
+    }
+    hard.insert(hard.end(), comb.begin(), comb.end());
+    for (const int bitRate : AcceptedBitRates(rate)) {
+      for (const Frame& frame : EncodeFrames(hard, rate, bitRate)) {
+        // A new decoder would conceal it with silence.
+        ASSERT_THAT(DecodeFrames({frame, frame}, rate)[1], testing::Not(Each(0)))
+            << rate << " " << bitRate;
+      }
     }
   }
 }
 
 TEST(G7221, RepeatsTheLastGoodFrameOnceAndThenIsSilent) {
-  // Without noise fill, decoding a frame again gives the same coefficients.
-  const std::vector<Frame> good = EncodeFrames(Tone(437, 16000, 60), 48000);
-  Frame zeroInPadding = good[2];
-  ASSERT_EQ(zeroInPadding.back(), 0xFFFF);
-  zeroInPadding.back() = 0xFFEF;
-  const std::vector<Samples> repeated = DecodeFrames({good[0], good[1], good[1]});
+  for (const int rate : {16000, 32000}) {
+    const int last = FrameFormat(rate, 48000).LastCandidate();
+    // Without noise fill, decoding a frame again gives the same coefficients.
+    const std::vector<Frame> good = EncodeFrames(Tone(437, rate, 60), rate, 48000);
+    Frame zeroInPadding = good[2];
+    ASSERT_EQ(zeroInPadding.back(), 0xFFFF);
+    zeroInPadding.back() = 0xFFEF;
+    const std::vector<Samples> repeated = DecodeFrames({good[0], good[1], good[1]}, rate);
 
-  for (const Frame& bad :
-       {zeroInPadding, OverlongFrame(2, 15), OverlongFrame(-2, 15), OverlongFrame(0, 14)}) {
-    const std::vector<Samples> concealed =
-        DecodeFrames({good[0], good[1], bad, bad, bad, good[1], good[2]});
-    EXPECT_EQ(concealed[2], repeated[2]);
-    EXPECT_THAT(concealed[4], Each(0));
-    EXPECT_EQ(concealed[6], DecodeFrames(good)[2]);
+    for (const Frame& bad : {zeroInPadding, OverlongFrame(rate, 2, last),
+                             OverlongFrame(rate, -2, last), OverlongFrame(rate, 0, last - 1)}) {
+      const std::vector<Samples> concealed =
+          DecodeFrames({good[0], good[1], bad, bad, bad, good[1], good[2]}, rate);
+      EXPECT_EQ(concealed[2], repeated[2]) << rate;
+      EXPECT_THAT(concealed[4], Each(0)) << rate;
+      EXPECT_EQ(concealed[6], DecodeFrames(good, rate)[2]) << rate;
+    }
   }
 }
 
 TEST(G7221, TheLastCandidateMayRunOutOfBits) {
-  EXPECT_GT(Rms(DecodeFrames({OverlongFrame(0, 15)})[0]), 100);
+  for (const int rate : {16000, 32000}) {
+    const int last = FrameFormat(rate, 48000).LastCandidate();
+    EXPECT_GT(Rms(DecodeFrames({OverlongFrame(rate, 0, last)}, rate)[0]), 100) << rate;
+  }
+}
+
+TEST(G7221, NoiseFollowsItsRecurrence) {
+  NoiseSource noise;
+  int draw = 0;
+  // From seeds of 1: each draw is the first seed plus the fourth, and one more when its top bit is
+  // set. Draw 32 is the first with that bit.
+  for (const auto& [number, value] : {std::pair{1, 2},
+                                      {2, 3},
+                                      {3, 4},
+                                      {4, 5},
+                                      {5, 7},
+                                      {6, 10},
+                                      {31, 31422},
+                                      {32, 43372},
+                                      {33, 59866},
+                                      {34, 17095},
+                                      {35, 48518},
+                                      {100, 12019},
+                                      {200, 61796}}) {
+    uint16_t drawn = 0;
+    for (; draw < number; ++draw) drawn = noise.Next();
+    EXPECT_EQ(drawn, value) << number;
+  }
 }
 
 TEST(G7221, RandomFramesStayWithinTheirBuffers) {
   std::mt19937 random;
-  for (const auto& [rate, bitRate] :
-       {std::pair{16000, 8000}, {16000, 48000}, {32000, 8000}, {32000, 48000}}) {
+  for (const auto& [rate, bitRate] : {std::pair{16000, 8000},
+                                      {16000, 48000},
+                                      {32000, AcceptedBitRates(32000).front()},
+                                      {32000, 48000}}) {
     const Decoder decoder(G7221Dec_Create(rate, bitRate));
     const GuardedBuffer frame(bitRate / 400);
     const GuardedBuffer out(rate / 50 * kSampleBytes);

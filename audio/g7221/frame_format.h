@@ -24,7 +24,7 @@ constexpr int kFirstPowerBias = 7;
 constexpr int kMinPowerDifference = -12;
 constexpr int kMaxPowerDifference = 11;
 
-// Quiet frames are worked on shifted left by up to this much, to keep their precision.
+// The decoder works on quiet frames shifted left by up to this much, to keep their precision.
 constexpr int kMaxMagnitudeShift = 9;
 
 // Category 0 has the finest quantiser; the last one sends nothing and is decoded as noise.

@@ -1,6 +1,7 @@
 #include "audio/g7221/transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "audio/g7221/tables.h"
@@ -52,7 +53,9 @@ void SplitDct(int32_t* values, int32_t* scratch, int size) {
 
 const int16_t* WindowFor(int size) { return size == kMaxFrameSize ? kWindow640 : kWindow320; }
 
-int ChooseMagnitudeShift(std::span<const int32_t> folded) {
+}  // namespace
+
+int MagnitudeShiftOf(std::span<const int32_t> folded) {
   constexpr int32_t kLoudPeak = 14000;
   int32_t peak = 0;
   int32_t sum = 0;
@@ -60,14 +63,12 @@ int ChooseMagnitudeShift(std::span<const int32_t> folded) {
     peak = std::max(peak, std::abs(value));
     sum += std::abs(value);
   }
-  if (peak >= kLoudPeak) return 0;
-  int shift = 1;
-  while (shift < kMaxMagnitudeShift && (peak << shift) < kLoudPeak) ++shift;
+  if (peak >= kLoudPeak || peak == 0) return 0;
+  // The shift that takes the peak into the top bit below the sign of a 16-bit value.
+  const int shift = std::countl_zero(static_cast<uint16_t>(peak)) - 1;
   // A block that stays near its peak may be a tone, which gathers in few, large coefficients.
   return peak < sum / 128 ? shift - 1 : shift;
 }
-
-}  // namespace
 
 void DctIv(std::span<int32_t> values) {
   Block scratch;
@@ -90,7 +91,7 @@ Spectrum ForwardTransform::Analyze(std::span<const int16_t> samples) {
   std::ranges::copy(samples, history_.begin());
 
   const std::span folded(block.data(), size);
-  Spectrum spectrum = {.magnitudeShift = ChooseMagnitudeShift(folded)};
+  Spectrum spectrum = {.magnitudeShift = MagnitudeShiftOf(folded)};
   for (int32_t& value : folded) value <<= spectrum.magnitudeShift;
   DctIv(folded);
   for (int k = 0; k < size; ++k) {

@@ -19,6 +19,10 @@ struct Spectrum {
 // magnitudes must fit 30 bits.
 void DctIv(std::span<int32_t> values);
 
+// How far a folded block is shifted left before its DCT, so that quiet frames keep their
+// precision.
+int MagnitudeShiftOf(std::span<const int32_t> folded);
+
 class ForwardTransform {
  public:
   // The spectrum of the previous frame and this one.

@@ -164,6 +164,31 @@ TEST(G7221Transform, SynthesisUndoesAnalysisAtAnyLevel) {
   }
 }
 
+TEST(G7221Transform, TheMagnitudeShiftNormalisesAQuietPeak) {
+  struct Case {
+    int32_t peak;
+    bool dense;  // Every value is the peak, with alternating signs, else only the first.
+    int shift;
+  };
+  for (const auto& [peak, dense, shift] : std::initializer_list<Case>{{14000, false, 0},
+                                                                      {-20000, true, 0},
+                                                                      {46000, false, 0},
+                                                                      {13999, false, 1},
+                                                                      {13999, true, 0},
+                                                                      {7000, false, 2},
+                                                                      {-7000, true, 1},
+                                                                      {16, false, 10},
+                                                                      {1, false, 14},
+                                                                      {1, true, 13},
+                                                                      {0, false, 0}}) {
+    std::vector<int32_t> folded(640);
+    for (size_t n = 0; n < folded.size(); ++n) {
+      if (n == 0 || dense) folded[n] = n % 2 ? -peak : peak;
+    }
+    EXPECT_EQ(MagnitudeShiftOf(folded), shift) << peak << " " << dense;
+  }
+}
+
 TEST(G7221Categorization, CandidatesBracketTheBitsAndFavourStrongRegions) {
   const FrameFormat format(16000, 24000);
   const PerRegion powers = {20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0, 0, 0, 0};

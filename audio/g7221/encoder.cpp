@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <new>
 #include <span>
@@ -7,6 +6,7 @@
 #include "audio/g7221/bit_stream.h"
 #include "audio/g7221/categorization.h"
 #include "audio/g7221/g7221.h"
+#include "audio/g7221/power_envelope.h"
 #include "audio/g7221/tables.h"
 #include "audio/g7221/transform.h"
 
@@ -15,43 +15,6 @@ namespace g7221 {
 namespace {
 
 using Region = std::span<const int16_t, kRegionSize>;
-
-Region RegionOf(const Spectrum& spectrum, int region) {
-  return Region(&spectrum.coefficients[region * kRegionSize], kRegionSize);
-}
-
-// The binary logarithm of the mean square. Rounding it down makes the quantiser's steps finer, so
-// it is rounded up only where the largest coefficient would else lie beyond the last bin.
-int MeasurePower(Region region) {
-  constexpr int kFractionBits = 16;
-  constexpr uint64_t kFinestRangeSquared = 29;  // In deviations: the last centroid and half a step.
-  uint64_t sum = 0;
-  uint64_t largest = 0;
-  for (const int16_t coefficient : region) {
-    const uint64_t square = static_cast<uint64_t>(coefficient * coefficient) << kFractionBits;
-    sum += square;
-    largest = std::max(largest, square);
-  }
-  const uint64_t power = std::max(sum / kRegionSize, 2 * largest / kFinestRangeSquared);
-  return static_cast<int>(std::bit_width(power)) - 1 - kFractionBits;
-}
-
-// Powers that the frame can carry. Those that it cannot are raised, so that nothing overloads.
-PerRegion MeasureEnvelope(const FrameFormat& format, const Spectrum& spectrum) {
-  PerRegion powers = {};
-  for (int region = 0; region < format.regions; ++region) {
-    powers[region] = MeasurePower(RegionOf(spectrum, region)) - 2 * spectrum.magnitudeShift;
-  }
-  for (int region = format.regions - 2; region >= 0; --region) {
-    powers[region] = std::max(powers[region], powers[region + 1] - kMaxPowerDifference);
-  }
-  powers[0] = std::clamp(powers[0], kMinFirstPower, kMaxPower);
-  for (int region = 1; region < format.regions; ++region) {
-    const int lowest = std::max(kMinPower, powers[region - 1] + kMinPowerDifference);
-    powers[region] = std::clamp(powers[region], lowest, kMaxPower);
-  }
-  return powers;
-}
 
 void WriteEnvelope(const FrameFormat& format, const PerRegion& powers, BitWriter& writer) {
   writer.Put(powers[0] + kFirstPowerBias, kFirstPowerBits);

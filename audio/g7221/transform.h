@@ -15,6 +15,11 @@ struct Spectrum {
   int magnitudeShift = 0;
 };
 
+inline std::span<const int16_t, kRegionSize> RegionOf(const Spectrum& spectrum, int region) {
+  return std::span<const int16_t, kRegionSize>(&spectrum.coefficients[region * kRegionSize],
+                                               kRegionSize);
+}
+
 // In place and unscaled: X[k] = sum of x[n] cos(pi (n + 1/2) (k + 1/2) / N). The sum of the
 // magnitudes must fit 30 bits.
 void DctIv(std::span<int32_t> values);

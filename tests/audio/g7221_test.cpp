@@ -13,6 +13,7 @@
 #include "audio/g7221/categorization.h"
 #include "audio/g7221/generator/table_generator.h"
 #include "audio/g7221/noise_source.h"
+#include "audio/g7221/power_envelope.h"
 #include "audio/g7221/tables.h"
 #include "audio/g7221/transform.h"
 #include "audio/sample_math.h"
@@ -186,6 +187,29 @@ TEST(G7221Transform, TheMagnitudeShiftNormalisesAQuietPeak) {
       if (n == 0 || dense) folded[n] = n % 2 ? -peak : peak;
     }
     EXPECT_EQ(MagnitudeShiftOf(folded), shift) << peak << " " << dense;
+  }
+}
+
+TEST(G7221Envelope, PowersComeFromTheSumOfSquaresInTrueSize) {
+  struct Case {
+    int16_t value;
+    int everyNth;  // Of a region's coefficients, the first of every so many have the value.
+    int magnitudeShift;
+    int power;
+  };
+  // 20 * 1000^2 / 20 is 2^19.9, 1000^2 / 20 is 2^15.6; 20 * 32767^2 saturates at 2^31 - 1, whose
+  // twentieth is 2^26.7.
+  for (const auto& [value, everyNth, magnitudeShift, power] :
+       std::initializer_list<Case>{{1000, 1, 0, 19},
+                                   {1000, 1, 2, 15},
+                                   {-1000, kRegionSize, 0, 15},
+                                   {32767, 1, 3, 26 - 6}}) {
+    const FrameFormat format(16000, 24000);
+    Spectrum spectrum = {.magnitudeShift = magnitudeShift};
+    for (int k = 0; k < format.frameSize; k += everyNth) spectrum.coefficients[k] = value;
+    const PerRegion powers = MeasureEnvelope(format, spectrum);
+    EXPECT_THAT(std::vector(powers.begin(), powers.begin() + format.regions), Each(power))
+        << value << " " << everyNth << " " << magnitudeShift;
   }
 }
 

@@ -138,6 +138,10 @@ uint32_t CVideoRenderBuffer::NewestTime() const {
   return queue_.empty() ? 0 : SenderTime(queue_.back());
 }
 
+uint32_t CVideoRenderBuffer::QueuedMs() const {
+  return static_cast<uint32_t>(std::max<int64_t>(0, Lead(NewestTime(), OldestTime())));
+}
+
 // 0 when nothing tells.
 uint32_t CVideoRenderBuffer::CurrentPosition() {
   if (externalClock_) {

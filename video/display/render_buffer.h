@@ -59,7 +59,8 @@ class CVideoRenderBuffer {
   // Sender times; 0 for an empty queue.
   uint32_t OldestTime() const;
   uint32_t NewestTime() const;
-  uint32_t QueuedMs() const { return NewestTime() - OldestTime(); }
+  // How far the newest packet leads the oldest; 0 while one that was overtaken is the newest.
+  uint32_t QueuedMs() const;
   uint32_t CurrentPosition();
   uint32_t WaitForHead(uint32_t playTime);
 

@@ -83,6 +83,23 @@ TEST_F(RenderBuffer, OnlyAKeyFrameReplacesTwoSecondsOfPackets) {
   EXPECT_THAT(DueAfter(0), ElementsAre(7200));
 }
 
+TEST_F(RenderBuffer, APacketOvertakenOnTheWayNeitherHurriesNorFlushes) {
+  Push(5000, kKey);
+  Push(5040);
+  Push(4980);
+  EXPECT_THAT(DueAfter(0), ElementsAre(5000));
+  EXPECT_EQ(waitMs_, 40u);
+  EXPECT_THAT(DueAfter(1), IsEmpty()) << "the clock runs at its own speed";
+  EXPECT_THAT(DueAfter(39), ElementsAre(5040, 4980));
+
+  Push(5080);
+  Push(5020);
+  Push(5120, kKey);
+  EXPECT_EQ(TimesLogged(L"overflow"), 0);
+  EXPECT_THAT(DueAfter(40), ElementsAre(5080, 5020));
+  EXPECT_THAT(DueAfter(40), ElementsAre(5120));
+}
+
 TEST_F(RenderBuffer, AJumpOfFiveSecondsEitherWayStartsTheClockAnew) {
   for (const uint32_t time : {50000u, 55000u, 50000u, 0x90000000u}) {
     Push(time);

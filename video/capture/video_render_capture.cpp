@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "image/image_library.h"
 #include "video/coding/video_coding.h"
@@ -74,9 +75,7 @@ CVideoRenderCapture::CVideoRenderCapture(const wchar_t* name, IUnknown* outer, H
       name_(name ? name : L""),
       controlWindow_(static_cast<IBaseFilter*>(this), result) {}
 
-CVideoRenderCapture::~CVideoRenderCapture() {
-  if (callback_) callback_->Release();
-}
+CVideoRenderCapture::~CVideoRenderCapture() = default;
 
 HRESULT CVideoRenderCapture::NonDelegatingQueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -126,18 +125,25 @@ void CVideoRenderCapture::OnReceiveFirstSample(IMediaSample* sample) { DoRenderS
 
 HRESULT CVideoRenderCapture::DoRenderSample(IMediaSample* sample) {
   if (!sample) return E_POINTER;
-  if (!callback_) return S_OK;
+  ComPtr<ISampleGrabberCB> callback;
+  LONG method = DirectShow::kCallSampleCB;
+  {
+    YAutoLock guard(&callbackLock_);
+    callback = callback_;
+    method = callbackMethod_;
+  }
+  if (!callback) return S_OK;
   REFERENCE_TIME start = 0;
   REFERENCE_TIME stop = 0;
   // A sample without a time is shown at 0.
   if (FAILED(sample->GetTime(&start, &stop))) start = 0;
   const double seconds = DirectShow::ToSeconds(start);
-  if (callbackMethod_ == DirectShow::kCallSampleCB) {
-    callback_->SampleCB(seconds, sample);
+  if (method == DirectShow::kCallSampleCB) {
+    callback->SampleCB(seconds, sample);
   } else {
     BYTE* data = nullptr;
     if (FAILED(sample->GetPointer(&data))) return S_OK;
-    callback_->BufferCB(seconds, data, sample->GetActualDataLength());
+    callback->BufferCB(seconds, data, sample->GetActualDataLength());
   }
   return S_OK;
 }
@@ -166,12 +172,13 @@ HRESULT CVideoRenderCapture::GetCurrentSample(IMediaSample**) { return E_NOTIMPL
 
 HRESULT CVideoRenderCapture::SetCallback(ISampleGrabberCB* callback, LONG method) {
   if (!callback) return E_POINTER;
-  if (callback != callback_) {
-    callback->AddRef();
-    if (callback_) callback_->Release();
+  ComPtr<ISampleGrabberCB> previous(callback);
+  {
+    YAutoLock guard(&callbackLock_);
+    std::swap(callback_, previous);
+    callbackMethod_ = method;
   }
-  callback_ = callback;
-  callbackMethod_ = method;
+  // Released outside the lock, since a release may run any code.
   return S_OK;
 }
 

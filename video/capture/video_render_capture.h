@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frame/base/lock.h"
+#include "platform/com_ptr.h"
 #include "platform/directshow/control_window.h"
 #include "platform/directshow/factory_template.h"
 #include "platform/directshow/media_type.h"
@@ -30,7 +32,7 @@ class CRenderCaptureWindow final : public DirectShow::ControlWindow {
 
 // A video renderer that draws nothing: it takes any uncompressed format that the image library can
 // convert and shows every sample to a callback, in the manner of a sample grabber. The callback
-// runs on the streaming thread; set it and the accepted type before the graph runs.
+// runs on the streaming thread; set the accepted type before the graph runs.
 class CVideoRenderCapture final : public WithInterfaces<DirectShow::VideoRenderer, ISampleGrabber> {
  public:
   // The non-delegating unknown with one reference, or null.
@@ -53,7 +55,7 @@ class CVideoRenderCapture final : public WithInterfaces<DirectShow::VideoRendere
   HRESULT STDMETHODCALLTYPE SetBufferSamples(BOOL buffer) override;
   HRESULT STDMETHODCALLTYPE GetCurrentBuffer(LONG* size, LONG* buffer) override;
   HRESULT STDMETHODCALLTYPE GetCurrentSample(IMediaSample** sample) override;
-  // The callback cannot be removed: null gives E_POINTER.
+  // The callback cannot be removed: null gives E_POINTER. Any thread may replace it at any time.
   HRESULT STDMETHODCALLTYPE SetCallback(ISampleGrabberCB* callback, LONG method) override;
 
   CRenderCaptureWindow& Window() { return controlWindow_; }
@@ -66,7 +68,10 @@ class CVideoRenderCapture final : public WithInterfaces<DirectShow::VideoRendere
   const std::wstring name_;
   YBASELIB::YLock typeLock_;
   DirectShow::MediaType acceptedType_;
-  ISampleGrabberCB* callback_ = nullptr;  // Holds a reference.
+  // The streaming thread calls the callback with a reference of its own, so that it may be
+  // replaced while a call runs.
+  YBASELIB::YLock callbackLock_;
+  ComPtr<ISampleGrabberCB> callback_;
   LONG callbackMethod_ = DirectShow::kCallSampleCB;
   BOOL oneShot_ = FALSE;
   CRenderCaptureWindow controlWindow_;

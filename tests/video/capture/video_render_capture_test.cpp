@@ -57,6 +57,30 @@ class CallbackSpy : public ISampleGrabberCB {
   std::vector<BYTE> firstBytes;
 };
 
+// Holds the streaming thread in its buffer call until the test lets it go, and notes a last
+// reference that goes while a call still runs.
+class HoldingCallback final : public CallbackSpy {
+ public:
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references;
+    if (left == 0 && inCall) releasedInCall = true;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE BufferCB(double time, BYTE* data, long length) override {
+    inCall = true;
+    entered.Set();
+    const bool letGo = leave.Wait(kWaitLimitMs);
+    inCall = false;
+    return letGo ? CallbackSpy::BufferCB(time, data, length) : E_FAIL;
+  }
+
+  static constexpr DWORD kWaitLimitMs = 10000;
+  YBASELIB::YEvent entered;
+  YBASELIB::YEvent leave;
+  std::atomic<bool> inCall = false;
+  std::atomic<bool> releasedInCall = false;
+};
+
 // A source with one output pin that offers one type; the test pushes its samples.
 class PushSource final : public DirectShow::Filter {
  public:
@@ -112,6 +136,18 @@ class RenderCaptureTest : public testing::Test {
         new CVideoRenderCapture(L"Video Render Capture", nullptr, &result));
     EXPECT_EQ(result, S_OK);
     return filter;
+  }
+
+  // In a graph without a clock, where samples are due at once.
+  static ComPtr<IGraphBuilder> Connect(const ComPtr<PushSource>& source,
+                                       const ComPtr<CVideoRenderCapture>& filter) {
+    ComPtr<IGraphBuilder> graph;
+    EXPECT_EQ(graph.Create(CLSID_FilterGraph), S_OK);
+    EXPECT_EQ(graph->AddFilter(source.Get(), L"Source"), S_OK);
+    EXPECT_EQ(graph->AddFilter(filter.Get(), L"Video Render Capture"), S_OK);
+    EXPECT_EQ(graph->ConnectDirect(&source->Output(), &filter->Input(), nullptr), S_OK);
+    graph.As<IMediaFilter>()->SetSyncSource(nullptr);
+    return graph;
   }
 
   const ComApartment apartment_;
@@ -207,11 +243,7 @@ TEST_F(RenderCaptureTest, HandsEverySampleOfAConnectionToTheCallback) {
   const ComPtr<CVideoRenderCapture> filter = NewFilter();
   Accept(filter, Yuy2(0, 0));
   auto source = ComPtr<PushSource>::Adopt(new PushSource(Yuy2(160, 120)));
-  ComPtr<IGraphBuilder> graph;
-  ASSERT_EQ(graph.Create(CLSID_FilterGraph), S_OK);
-  ASSERT_EQ(graph->AddFilter(source.Get(), L"Source"), S_OK);
-  ASSERT_EQ(graph->AddFilter(filter.Get(), L"Video Render Capture"), S_OK);
-  ASSERT_EQ(graph->ConnectDirect(&source->Output(), &filter->Input(), nullptr), S_OK);
+  const ComPtr<IGraphBuilder> graph = Connect(source, filter);
 
   // The connection replaces the accepted type.
   MediaType connected;
@@ -222,8 +254,6 @@ TEST_F(RenderCaptureTest, HandsEverySampleOfAConnectionToTheCallback) {
 
   filter->SetCallback(&spy_, DirectShow::kCallBufferCB);
   const auto control = graph.As<IMediaControl>();
-  // No clock: samples are due at once.
-  graph.As<IMediaFilter>()->SetSyncSource(nullptr);
   ASSERT_TRUE(SUCCEEDED(control->Run()));
   EXPECT_EQ(source->Push(20'000'000, 7, 1000), S_OK);
   EXPECT_EQ(source->Push(25'000'000, 8, 2000), S_OK);
@@ -241,16 +271,37 @@ TEST_F(RenderCaptureTest, HandsEverySampleOfAConnectionToTheCallback) {
   graph->RemoveFilter(source.Get());
 }
 
+TEST_F(RenderCaptureTest, ACallbackReplacedInTheMiddleOfItsCallLivesUntilTheCallEnds) {
+  const ComPtr<CVideoRenderCapture> filter = NewFilter();
+  auto source = ComPtr<PushSource>::Adopt(new PushSource(Yuy2(160, 120)));
+  const ComPtr<IGraphBuilder> graph = Connect(source, filter);
+  HoldingCallback held;
+  filter->SetCallback(&held, DirectShow::kCallBufferCB);
+  const auto control = graph.As<IMediaControl>();
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+
+  std::thread pusher([&] { source->Push(0, 1, 100); });
+  EXPECT_TRUE(held.entered.Wait(HoldingCallback::kWaitLimitMs));
+  EXPECT_EQ(filter->SetCallback(&spy_, DirectShow::kCallBufferCB), S_OK);
+  EXPECT_EQ(held.references, 1u) << "the call in progress holds its callback";
+  held.leave.Set();
+  pusher.join();
+  EXPECT_FALSE(held.releasedInCall);
+  EXPECT_EQ(held.references, 0u);
+  EXPECT_EQ(held.buffers, 1);
+
+  EXPECT_EQ(source->Push(10'000'000, 2, 100), S_OK);
+  EXPECT_EQ(spy_.buffers, 1);
+  control->Stop();
+  graph->RemoveFilter(filter.Get());
+  graph->RemoveFilter(source.Get());
+}
+
 TEST_F(RenderCaptureTest, ShowsTheFirstSampleWhilePausedAndHoldsIt) {
   const ComPtr<CVideoRenderCapture> filter = NewFilter();
   auto source = ComPtr<PushSource>::Adopt(new PushSource(Yuy2(160, 120)));
-  ComPtr<IGraphBuilder> graph;
-  ASSERT_EQ(graph.Create(CLSID_FilterGraph), S_OK);
-  graph->AddFilter(source.Get(), L"Source");
-  graph->AddFilter(filter.Get(), L"Video Render Capture");
-  ASSERT_EQ(graph->ConnectDirect(&source->Output(), &filter->Input(), nullptr), S_OK);
+  const ComPtr<IGraphBuilder> graph = Connect(source, filter);
   filter->SetCallback(&spy_, DirectShow::kCallBufferCB);
-  graph.As<IMediaFilter>()->SetSyncSource(nullptr);
   const auto control = graph.As<IMediaControl>();
   control->Pause();
 

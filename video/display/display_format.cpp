@@ -47,6 +47,14 @@ ColourMasks GetBitMasks(const VIDEOINFO& info) {
   }
 }
 
+BITMAPINFOHEADER ConverterFormat(const VIDEOINFO& info) {
+  constexpr ColourMasks k555 = {0x7C00, 0x03E0, 0x001F};
+  BITMAPINFOHEADER format = info.bmiHeader;
+  if (format.biCompression == BI_BITFIELDS && format.biBitCount == 16 && GetBitMasks(info) == k555)
+    format.biCompression = FourCc("RGB5");
+  return format;
+}
+
 HRESULT CheckVideoType(const VIDEOINFO& input, const VIDEOINFO& target) {
   const BITMAPINFOHEADER& offered = input.bmiHeader;
   const BITMAPINFOHEADER& wanted = target.bmiHeader;

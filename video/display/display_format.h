@@ -17,6 +17,10 @@ HRESULT GetDisplayFormat(const wchar_t* deviceName, SIZE picture, VIDEOINFO* inf
 using ColourMasks = std::array<DWORD, 3>;
 ColourMasks GetBitMasks(const VIDEOINFO& info);
 
+// The header under which the image library writes pictures in the layout of `info`. The library
+// takes 16 bits with bit fields for 5-6-5 whatever the masks say.
+BITMAPINFOHEADER ConverterFormat(const VIDEOINFO& info);
+
 // S_OK when `input` could be copied to `target` as it is; E_INVALIDARG when only the masks differ.
 HRESULT CheckVideoType(const VIDEOINFO& input, const VIDEOINFO& target);
 

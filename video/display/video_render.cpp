@@ -128,7 +128,8 @@ void CVideoRender::Close() {
 }
 
 bool CVideoRender::CreateConverter() {
-  const BITMAPINFOHEADER& targetFormat = backend_->targetFormat;
+  // The back-end's header leaves out the masks of a display's bit fields.
+  const BITMAPINFOHEADER targetFormat = ConverterFormat(targetInfo_);
   converter_.reset(ImgConverter_Create());
   if (!ImgConverter_Init(converter_.get(), &inputFormat_, &targetFormat, FALSE)) return false;
   convertBuffer_ = AllocateAligned(FrameBytes(targetFormat));

@@ -4,11 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include <bit>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/bitmap_format.h"
 #include "tests/support/fake_clock.h"
 #include "tests/video/display/display_testing.h"
+#include "tests/video/display/import_patch.h"
 
 namespace YVideo {
 namespace {
@@ -23,6 +26,7 @@ struct Script {
   bool failToDraw = false;
   RenderSite site = {};
   Placement placement = {};
+  std::vector<uint8_t> picture;
 } g_script;
 
 template <char Name>
@@ -31,9 +35,12 @@ std::optional<RenderBackend> CreateScripted(const RenderSite& site) {
   g_script.calls += std::string("open") + Name + ' ';
   g_script.site = site;
   const std::shared_ptr<void> life(nullptr, [](void*) { g_script.calls += "close "; });
-  return RenderBackend{site.displayFormat, [life](const uint8_t*, int, const Placement& placement) {
+  const int rows = std::abs(site.displayFormat.biHeight);
+  return RenderBackend{site.displayFormat, [life, rows](const uint8_t* picture, int stride,
+                                                        const Placement& placement) {
                          g_script.calls += "draw ";
                          g_script.placement = placement;
+                         g_script.picture.assign(picture, picture + stride * rows);
                          return !g_script.failToDraw;
                        }};
 }
@@ -156,6 +163,46 @@ TEST_F(WindowRenderer, OnlyTheDisplaysOwnFormatPassesTheTypeCheck) {
       std::ranges::copy(ColourMasks{red, 0x00FF00, red ^ 0xFF00FF}, masks);
     });
     EXPECT_EQ(result, red == 0xFF0000 ? S_OK : E_INVALIDARG);
+  }
+}
+
+// A display of 16 bits per pixel whose bit fields are these.
+ColourMasks g_displayMasks;
+
+int WINAPI SixteenBitDisplay(HDC, HBITMAP, UINT, UINT lines, void*, BITMAPINFO* info, UINT) {
+  info->bmiHeader.biBitCount = 16;
+  info->bmiHeader.biCompression = BI_BITFIELDS;
+  std::ranges::copy(g_displayMasks, reinterpret_cast<DWORD*>(info->bmiColors));
+  return static_cast<int>(lines);
+}
+
+// Bottom-up RGB of 24 bits, from bottom-up pixels of 16 bits with these bit fields.
+std::vector<uint8_t> Rgb24From(std::span<const uint8_t> picture, const ColourMasks& masks) {
+  std::vector<uint8_t> rgb;
+  for (size_t at = 0; at + 1 < picture.size(); at += 2) {
+    const DWORD word = picture[at] | picture[at + 1] << 8;
+    for (const DWORD mask : {masks[2], masks[1], masks[0]}) {
+      const int shift = std::countr_zero(mask);
+      rgb.push_back(static_cast<uint8_t>(((word & mask) >> shift) * 255 / (mask >> shift)));
+    }
+  }
+  return rgb;
+}
+
+TEST_F(WindowRenderer, ASixteenBitDisplayGetsPicturesInTheLayoutOfItsBitFields) {
+  const ImportPatch<decltype(GetDIBits)> display("gdi32.dll", "GetDIBits", SixteenBitDisplay);
+  ASSERT_TRUE(display);
+  SetSize(128, 96);
+  const std::vector<uint8_t> expected = MovingPictureRgb(128, 96, 0);
+  for (const ColourMasks& masks :
+       {ColourMasks{0x7C00, 0x03E0, 0x001F}, ColourMasks{0xF800, 0x07E0, 0x001F}}) {
+    g_displayMasks = masks;
+    render_.ChangeWindow(window_.Handle());
+    Draw();
+    ASSERT_EQ(g_script.site.displayFormat.biBitCount, 16);
+    const std::vector<uint8_t> shown = Rgb24From(g_script.picture, masks);
+    EXPECT_EQ(WrongCornersRgb(shown, 128, 96), "") << std::hex << masks[0];
+    EXPECT_GE(Psnr(shown, expected), 30) << std::hex << masks[0];
   }
 }
 

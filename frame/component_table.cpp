@@ -19,6 +19,9 @@ HRESULT CreateFromTable(REFCLSID classId, REFIID iid, IUnknown* outer, IUnknown*
   if (!object) return E_POINTER;
   const ComponentTableEntry* const row = FindRow(classId, rows, count);
   if (!row) return E_FAIL;
+  // An aggregated object can give its outer object nothing but its inner unknown: any other
+  // interface would count its references on the outer object.
+  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
 
   HRESULT result = E_FAIL;
   CFrameUnknown* const component = row->create(outer, host, &result);

@@ -5,7 +5,9 @@
 namespace FRAMEWORKSDK {
 
 // Creates the component of the first usable row with that class id; E_FAIL when there is none.
-// `*object` is written only once a component exists to be asked for `iid`.
+// With an `outer` object only IID_IUnknown can be asked for; any other id gives
+// CLASS_E_NOAGGREGATION and creates nothing. `*object` is written only once a component exists to
+// be asked for `iid`.
 HRESULT CreateFromTable(REFCLSID classId, REFIID iid, IUnknown* outer, IUnknown* host,
                         void** object, const ComponentTableEntry* rows, int count);
 

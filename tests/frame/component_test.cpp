@@ -74,6 +74,15 @@ TEST(Components, AnAggregatedComponentAnswersAsItsOuterObject) {
   EXPECT_EQ(inner.As<IThing>(kThingId).As<IUnknown>(), outer);
   inner.Reset();
   EXPECT_EQ(GetLiveObjectCount(), 2);
+
+  // Only the inner unknown can be handed out: any other interface answers as the outer object.
+  int mark = 0;
+  for (const IID& iid : {kThingId, kMemberId, Id(999)}) {
+    void* object = &mark;
+    EXPECT_EQ(CreateRow(0, iid, outer.Get(), &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(object, &mark);
+    EXPECT_EQ(GetLiveObjectCount(), 2);
+  }
 }
 
 TEST(Components, AFailedCreationLeavesNothingAlive) {

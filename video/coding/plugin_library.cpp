@@ -1,7 +1,5 @@
 #include "video/coding/plugin_library.h"
 
-#include <string>
-
 #include "frame/base/module_file.h"
 #include "platform/proc_address.h"
 #include "video/coding/video_coding.h"
@@ -12,9 +10,9 @@ bool PluginLibrary::Load(HMODULE module, const wchar_t* fileName, const wchar_t*
   if (loaded_) return true;
   const std::wstring folder = YBASELIB::ModuleFolder(module);
   if (folder.empty()) return false;
-  const std::wstring path = folder + fileName;
-  loaded_ = library_.Load(path.c_str());
-  if (!loaded_ && failure) VideoLog(failure, path.c_str());
+  path_ = folder + fileName;
+  loaded_ = library_.Load(path_.c_str());
+  if (!loaded_ && failure) VideoLog(failure, path_.c_str());
   return loaded_;
 }
 
@@ -39,7 +37,12 @@ std::vector<PluginLibrary::ListedCodec> PluginLibrary::ListCodecs() const {
   std::vector<ListedCodec> codecs;
   for (int index = 0; index < count; ++index) {
     VideoCodecTable table = {};
-    if (getTable(index, &table) != 0 || !table.GetCodecInfo) continue;
+    if (getTable(index, &table) != 0) continue;
+    if (!table.GetCodecInfo) {
+      VideoLog(L"<PluginLibrary::ListCodecs>,Codec %d of %s has no GetCodecInfo,skipped.\n", index,
+               path_.c_str());
+      continue;
+    }
     VideoCodecInfo info = {};
     table.GetCodecInfo(&info);
     codecs.push_back({info.codecId, table});

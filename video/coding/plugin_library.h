@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "frame/base/dynamic_library.h"
@@ -26,11 +27,13 @@ class PluginLibrary {
   // False when the library has no such export.
   bool GetDefaultTable(VideoCodecTable& table) const;
 
-  // Empty for a library that offers only its default table.
+  // Empty for a library that offers only its default table. A listed table without GetCodecInfo
+  // has no id and is skipped with a message.
   std::vector<ListedCodec> ListCodecs() const;
 
  private:
   YBASELIB::YDynamicLibrary library_;
+  std::wstring path_;
   bool loaded_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "tests/video/coding/stand_in_library.h"
 
+#include <cstring>
+
 namespace {
 StandInLibraryContents g_contents = {};
 }
@@ -14,7 +16,8 @@ void WINAPI KzVCodecGetCount(int* count) { *count = static_cast<int>(g_contents.
 
 int WINAPI KzVCodecGetInfo(int index, VideoCodecTable* table) {
   *table = g_contents.listed[index];
-  return table->GetCodecInfo ? 0 : 1;
+  constexpr VideoCodecTable kNone = {};
+  return std::memcmp(table, &kNone, sizeof(kNone)) == 0 ? 1 : 0;
 }
 
 int encore(void* handle, int operation, void* first, void* second) {

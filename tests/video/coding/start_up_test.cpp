@@ -147,7 +147,10 @@ TEST(VideoStartUp, ACodecWithoutAnEntryThatItNeedsDoesNotStart) {
 
 TEST(VideoStartUp, FurtherDecodersOfTheH264PluginAreKeptButNotUsed) {
   StandInFolder folder;
+  VideoCodecTable nameless = StandInTable(kVideoCodecWmv9);
+  nameless.GetCodecInfo = nullptr;
   const VideoCodecTable listed[] = {{},
+                                    nameless,
                                     StandInTable(kVideoCodecVp8),
                                     StandInTable(kVideoCodecWmv9),
                                     StandInTable(kVideoCodecVp8),
@@ -156,10 +159,12 @@ TEST(VideoStartUp, FurtherDecodersOfTheH264PluginAreKeptButNotUsed) {
   {
     const VideoLibrary library(folder.Module());
     EXPECT_TRUE(VideoLibrary::Log().Contains(
-        L"failed.\nFFDecConfig Load VP8 Decoder Success.FFDecConfig Load WMV9 Decoder Success."
-        L"Init FFDecConfig Success..\n"));
-    EXPECT_EQ(g_ffDecConfig.Vp8Table().OpenDecoder, listed[1].OpenDecoder);
-    EXPECT_EQ(g_ffDecConfig.Wmv9Table().OpenDecoder, listed[2].OpenDecoder);
+        L"failed.\n<PluginLibrary::ListCodecs>,Codec 1 of " + folder.PathOf(L"H264DecKit.dll") +
+        L" has no GetCodecInfo,skipped.\nFFDecConfig Load VP8 Decoder Success."
+        L"FFDecConfig Load WMV9 Decoder Success.Init FFDecConfig Success..\n"))
+        << VideoLibrary::Log().Text();
+    EXPECT_EQ(g_ffDecConfig.Vp8Table().OpenDecoder, listed[2].OpenDecoder);
+    EXPECT_EQ(g_ffDecConfig.Wmv9Table().OpenDecoder, listed[3].OpenDecoder);
     EXPECT_EQ(Available(), "decode 3 decode 4 ");
   }
   EXPECT_EQ(g_ffDecConfig.Vp8Table().OpenDecoder, nullptr);

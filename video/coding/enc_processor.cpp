@@ -9,17 +9,19 @@ namespace YVideo {
 
 int CVideoEncProcessor::SetParam(const BITMAPINFOHEADER* format, const EncoderParams* settings) {
   encoder_.reset();
-  format_ = *format;
-  codecId_ = settings->CodecID;
-  const int width = format_.biWidth;
-  const int height = format_.biHeight;
+  const int width = format->biWidth;
+  const int height = format->biHeight;
   if (VideoPacketHeader::CanDescribe(width) && VideoPacketHeader::CanDescribe(height)) {
     encoder_.reset(CreateVideoEncoder(settings, format));
   }
   if (!encoder_) {
-    VideoLog(L"Open Video Encoder %d failed,width = %d,height = %d.\n", codecId_, width, height);
+    VideoLog(L"Open Video Encoder %d failed,width = %d,height = %d.\n", settings->CodecID, width,
+             height);
     return 0;
   }
+  // Only an encoder that opened changes the frames that Process takes.
+  format_ = *format;
+  codecId_ = settings->CodecID;
   VideoLog(
       L"<CVideoEncProcessor::SetParam>,Width = %d,Height = %d,FrameRate = %d,KeyFrameInterval = %d,"
       L"CodecID = %d,Mode = %d,Bitrate = %d,VBRQuality = %d.\n",

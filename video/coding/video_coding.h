@@ -62,8 +62,9 @@ using VideoEncodedCallback = void(__cdecl*)(void* user, const uint8_t* packet, u
 CVideoEncProcessor* VideoEncProcessor_Create();
 void VideoEncProcessor_Destroy(CVideoEncProcessor* processor);
 
-// Replaces the encoder; a failure leaves none. The sides are 8 to 2047 pixels, and should be
-// multiples of 8, since the packet header rounds them down. Every codec takes planar 4:2:0.
+// Replaces the encoder; a failure leaves none, and the frame size of the last encoder that opened.
+// The sides are 8 to 2047 pixels, and should be multiples of 8, since the packet header rounds them
+// down. Every codec takes planar 4:2:0.
 int VideoEncProcessor_SetParam(CVideoEncProcessor* processor, const BITMAPINFOHEADER* format,
                                const EncoderParams* settings);
 

@@ -75,12 +75,16 @@ TEST_F(EncProcessor, AFailedSetParamLeavesNoEncoder) {
   const struct {
     int codecId, width, height;
   } kCases[] = {{4, 352, 288}, {3, 2048, 288}, {3, 352, 2048}, {3, 7, 288}, {3, 352, -288}};
+  constexpr uint32_t kKeptSize = 352 * 288 * 3 / 2;
+  ASSERT_EQ(SetParam(kVideoCodecH264), 1);
   for (const auto& [codecId, width, height] : kCases) {
     TakeLog();
     EXPECT_EQ(SetParam(codecId, width, height), 0);
     EXPECT_EQ(TakeLog(), FormatWide(L"Open Video Encoder %d failed,width = %d,height = %d.\n",
                                     codecId, width, height));
-    EXPECT_EQ(Refusal(picture_.size()), L"");
+    // The format of the last encoder stays, with no encoder behind it.
+    picture_.resize(kKeptSize);
+    EXPECT_EQ(Refusal(kKeptSize), L"");
     ASSERT_EQ(SetParam(kVideoCodecH264), 1);
   }
 }

@@ -100,7 +100,8 @@ void DestroyVideoEncoder(CVideoEncoder** encoder);
 // `output` is the format in which the caller wants the pictures. Windows Media Video needs COM on
 // the calling thread.
 CVideoDecoder* CreateVideoDecoder(int codecId, const BITMAPINFOHEADER* output);
-// Fails when the frame yields no picture of the output's size, or the picture does not fit.
+// Fails when the frame cannot be decoded or its picture does not fit. A frame that yields no
+// picture yet succeeds with an output length of 0.
 int DecodeVideoFrame(CVideoDecoder* decoder, VideoCodecFrame* frame);
 // Sets *decoder to null.
 void DestroyVideoDecoder(CVideoDecoder** decoder);

@@ -206,12 +206,17 @@ TEST_F(PluginDecoder, AFailureWritesNothing) {
   g_coder.succeeds = false;
   EXPECT_EQ(Decode(output), 0);
   EXPECT_EQ(frame_.outputLength, output.size());
+}
 
-  g_coder.succeeds = true;
+TEST_F(PluginDecoder, SucceedsWithoutAPictureWhileThePluginHasNone) {
   g_coder.output.clear();
-  Decode(output);
-  EXPECT_EQ(frame_.outputLength, 0u);
-  EXPECT_EQ(output.Bytes(), Bytes(output.size()));
+  for (const BITMAPINFOHEADER& format : {kI420, kRgb24}) {
+    ASSERT_TRUE(Start(kVideoCodecVp8, format));
+    const GuardedBuffer output(format.biSizeImage);
+    EXPECT_EQ(Decode(output), 1);
+    EXPECT_EQ(frame_.outputLength, 0u);
+    EXPECT_EQ(output.Bytes(), Bytes(output.size()));
+  }
 }
 
 TEST_F(PluginDecoder, SaysWhyItDoesNotStart) {

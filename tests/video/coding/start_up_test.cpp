@@ -52,7 +52,10 @@ TEST(VideoStartUp, TheShippedPluginsLoadAndUnloadAgainAndAgain) {
       EXPECT_EQ(
           Available(),
           "encode 3 decode 3 decode 4 encode 5 decode 5 encode 6 decode 6 encode 7 decode 7 ");
-      EXPECT_EQ(InitVideo(nullptr, GetVideoLogFunction()), 1) << "loads nothing a second time";
+      VideoLibrary::Log().Clear();
+      EXPECT_EQ(InitVideo(nullptr, GetVideoLogFunction()), 1);
+      EXPECT_EQ(VideoLibrary::Log().Text(), StartedMessage(nullptr))
+          << "loads nothing a second time";
       VideoLibrary::Log().Clear();
     }
     EXPECT_EQ(VideoLibrary::Log().Text(), L"Release video.\n");

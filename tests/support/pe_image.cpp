@@ -1,5 +1,7 @@
 #include "tests/support/pe_image.h"
 
+#include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -12,6 +14,28 @@ const T* At(HMODULE module, size_t offset) {
 template <typename T>
 const T* DirectoryOf(HMODULE module, int index) {
   return At<T>(module, HeaderOf(module).DataDirectory[index].VirtualAddress);
+}
+
+const void** ImportSlot(HMODULE module, const char* function) {
+  for (auto* import = DirectoryOf<IMAGE_IMPORT_DESCRIPTOR>(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+       import->Name != 0; ++import) {
+    const auto* names = At<IMAGE_THUNK_DATA>(module, import->OriginalFirstThunk);
+    for (size_t i = 0; names[i].u1.AddressOfData != 0; ++i) {
+      if (IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) continue;
+      const auto* name = At<IMAGE_IMPORT_BY_NAME>(module, names[i].u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(name->Name), function) != 0) continue;
+      auto* slots = const_cast<IMAGE_THUNK_DATA*>(At<IMAGE_THUNK_DATA>(module, import->FirstThunk));
+      return reinterpret_cast<const void**>(&slots[i].u1.Function);
+    }
+  }
+  throw std::invalid_argument(std::string("no import of ") + function);
+}
+
+void Store(const void** slot, const void* value) {
+  DWORD protection = 0;
+  VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &protection);
+  *slot = value;
+  VirtualProtect(slot, sizeof(*slot), protection, &protection);
 }
 
 }  // namespace
@@ -36,3 +60,10 @@ std::vector<std::string> ImportsFromOutsideWindows(HMODULE module) {
   }
   return names;
 }
+
+ImportPatch::ImportPatch(HMODULE module, const char* function, const void* replacement)
+    : slot_(ImportSlot(module, function)), original_(*slot_) {
+  Store(slot_, replacement);
+}
+
+ImportPatch::~ImportPatch() { Store(slot_, original_); }

@@ -1,18 +1,23 @@
 #include "frame/base/thread.h"
 
 #include <gtest/gtest.h>
+#include <process.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "frame/base/event.h"
 #include "frame/base/lock.h"
 #include "frame/base/semaphore.h"
 #include "tests/support/allocation_watch.h"
+#include "tests/support/pe_image.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/waiting.h"
 
 namespace YBASELIB {
 namespace {
+
+constexpr ULONGLONG kStartTimeoutMs = 15000;
 
 // Ends with the wParam of the first message that it gets.
 struct MessageThread : YThread {
@@ -62,15 +67,39 @@ TEST(YThread, DeletesItselfWhenAsked) {
   EXPECT_TRUE(deleted.Wait(kPatienceMs));
 }
 
+std::atomic<int> g_threadsRefused = 0;
+
+uintptr_t __cdecl RefuseThread(void*, unsigned, _beginthreadex_proc_type, void*, unsigned,
+                               unsigned*) {
+  ++g_threadsRefused;
+  errno = EAGAIN;
+  return 0;
+}
+
 TEST(YThread, ReportsThatItCouldNotStart) {
-  YThread thread;
-  bool started = true;
+  MessageThread thread;
+  {
+    const ImportPatch noThreads(GetModuleHandleW(nullptr), "_beginthreadex",
+                                reinterpret_cast<const void*>(RefuseThread));
+    const ULONGLONG startMs = GetTickCount64();
+    EXPECT_FALSE(thread.Start(TRUE));
+    // No thread will ever say that it has started.
+    EXPECT_LT(GetTickCount64() - startMs, kStartTimeoutMs / 2);
+  }
+  EXPECT_EQ(g_threadsRefused, 1);
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_EQ(thread.GetThreadId(), 0u);
   {
     const AllocationWatch watch(/*refuseFrom=*/1);
-    started = thread.Start(TRUE);
+    EXPECT_FALSE(thread.Start(TRUE));
   }
-  EXPECT_FALSE(started);
   EXPECT_FALSE(thread.IsRunning());
+
+  // Nothing is left half started.
+  ASSERT_TRUE(thread.Start(TRUE));
+  ASSERT_TRUE(PostThreadMessageW(thread.GetThreadId(), WM_APP, 0, 0));
+  thread.WaitForEnd();
+  EXPECT_EQ(thread.runs, 1);
 }
 
 TEST(YLock, IsReentrantAndExcludesOtherThreads) {

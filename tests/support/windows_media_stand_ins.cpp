@@ -13,7 +13,6 @@
 #include "platform/bitmap_format.h"
 #include "platform/com_object.h"
 #include "platform/wide_text.h"
-#include "video/coding/wmv9/codec_private_data.h"
 
 namespace {
 
@@ -32,6 +31,24 @@ RecordedType TypeWithFormat(REFGUID formatType, const Header& header) {
   type.fields.formattype = formatType;
   return type;
 }
+
+// The codec objects' private-data interface, declared apart from the product's own so that a wrong
+// id or slot order there fails the tests.
+struct IWMCodecPrivateData : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE SetPartialOutputType(DMO_MEDIA_TYPE* type) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetPrivateData(BYTE* data, ULONG* size) = 0;
+};
+
+const GUID& PrivateDataInterfaceId() {
+  static const GUID id = ParseGuid(L"{73F0BE8E-57F7-4F01-AA66-9F57340CFE0E}");
+  return id;
+}
+
+// What the product passes: types are set for real, and output is never discarded.
+constexpr DWORD kSetTypeFlags = 0;
+constexpr DWORD kOutputFlags = 0;
+constexpr DWORD kInputFlags = DMO_INPUT_DATA_BUFFERF_SYNCPOINT | DMO_INPUT_DATA_BUFFERF_TIME |
+                              DMO_INPUT_DATA_BUFFERF_TIMELENGTH;
 
 std::string Describe(const VARIANT& value) {
   if (value.vt == VT_I4) return std::to_string(value.lVal);
@@ -64,8 +81,8 @@ class StandInObject : public ComObject<IMediaObject, IPropertyBag, IWMCodecPriva
     return Scripted(ToUtf8(name)).value_or(hasOutputType_ ? E_UNEXPECTED : S_OK);
   }
 
-  STDMETHODIMP GetOutputType(DWORD, DWORD index, DMO_MEDIA_TYPE* type) override {
-    if (const auto result = Enter(__func__)) return *result;
+  STDMETHODIMP GetOutputType(DWORD stream, DWORD index, DMO_MEDIA_TYPE* type) override {
+    if (const auto result = Enter(__func__, stream)) return *result;
     if (index >= codec_.listedTypes.size()) return DMO_E_NO_MORE_ITEMS;
     const RecordedType& listed = codec_.listedTypes[index];
     *type = listed.fields;
@@ -75,16 +92,18 @@ class StandInObject : public ComObject<IMediaObject, IPropertyBag, IWMCodecPriva
     return S_OK;
   }
 
-  STDMETHODIMP SetInputType(DWORD, const DMO_MEDIA_TYPE* type, DWORD) override {
-    if (const auto result = Enter(__func__)) return *result;
+  STDMETHODIMP SetInputType(DWORD stream, const DMO_MEDIA_TYPE* type, DWORD flags) override {
+    if (const auto result = Enter(__func__, stream)) return *result;
+    if (flags != kSetTypeFlags) return E_INVALIDARG;
     codec_.inputType = Record(*type);
     hasInputType_ = true;
     sampleSize_ = type->lSampleSize;
     return S_OK;
   }
 
-  STDMETHODIMP SetOutputType(DWORD, const DMO_MEDIA_TYPE* type, DWORD) override {
-    if (const auto result = Enter(__func__)) return *result;
+  STDMETHODIMP SetOutputType(DWORD stream, const DMO_MEDIA_TYPE* type, DWORD flags) override {
+    if (const auto result = Enter(__func__, stream)) return *result;
+    if (flags != kSetTypeFlags) return E_INVALIDARG;
     codec_.outputType = Record(*type);
     hasOutputType_ = true;
     return S_OK;
@@ -104,27 +123,31 @@ class StandInObject : public ComObject<IMediaObject, IPropertyBag, IWMCodecPriva
     return S_OK;
   }
 
-  STDMETHODIMP GetInputSizeInfo(DWORD, DWORD* size, DWORD* lookAhead, DWORD* alignment) override {
+  STDMETHODIMP GetInputSizeInfo(DWORD stream, DWORD* size, DWORD* lookAhead,
+                                DWORD* alignment) override {
     *lookAhead = 0;
-    return GetSize(__func__, sampleSize_, size, alignment);
+    return GetSize(__func__, stream, sampleSize_, size, alignment);
   }
 
-  STDMETHODIMP GetOutputSizeInfo(DWORD, DWORD* size, DWORD* alignment) override {
-    return GetSize(__func__, standIns_.bitstreamLength, size, alignment);
+  STDMETHODIMP GetOutputSizeInfo(DWORD stream, DWORD* size, DWORD* alignment) override {
+    return GetSize(__func__, stream, standIns_.bitstreamLength, size, alignment);
   }
 
-  STDMETHODIMP Discontinuity(DWORD) override { return Enter(__func__).value_or(S_OK); }
+  STDMETHODIMP Discontinuity(DWORD stream) override {
+    return Enter(__func__, stream).value_or(S_OK);
+  }
 
-  STDMETHODIMP GetInputStatus(DWORD, DWORD* status) override {
+  STDMETHODIMP GetInputStatus(DWORD stream, DWORD* status) override {
     *status = 0;
-    if (const auto result = Enter(__func__)) return *result;
+    if (const auto result = Enter(__func__, stream)) return *result;
     if (!input_) *status = DMO_INPUT_STATUSF_ACCEPT_DATA;
     return S_OK;
   }
 
-  STDMETHODIMP ProcessInput(DWORD, IMediaBuffer* buffer, DWORD flags, REFERENCE_TIME time,
+  STDMETHODIMP ProcessInput(DWORD stream, IMediaBuffer* buffer, DWORD flags, REFERENCE_TIME time,
                             REFERENCE_TIME duration) override {
-    if (const auto result = Enter(__func__)) return *result;
+    if (const auto result = Enter(__func__, stream)) return *result;
+    if ((flags & ~kInputFlags) != 0) return E_INVALIDARG;
     if (!hasInputType_ || !hasOutputType_) return DMO_E_TYPE_NOT_SET;
     if (input_) return DMO_E_NOTACCEPTING;
     if (ContentsOf(*buffer).size() < sampleSize_) return E_INVALIDARG;
@@ -136,10 +159,13 @@ class StandInObject : public ComObject<IMediaObject, IPropertyBag, IWMCodecPriva
     return S_OK;
   }
 
-  STDMETHODIMP ProcessOutput(DWORD, DWORD count, DMO_OUTPUT_DATA_BUFFER* output, DWORD*) override {
+  STDMETHODIMP ProcessOutput(DWORD flags, DWORD count, DMO_OUTPUT_DATA_BUFFER* output,
+                             DWORD*) override {
     const ComPtr<IMediaBuffer> input = std::exchange(input_, nullptr);
     if (const auto result = Enter(__func__)) return *result;
-    if (count != 1 || !ContentsOf(*output->pBuffer).empty()) return E_INVALIDARG;
+    if (flags != kOutputFlags || count != 1 || !ContentsOf(*output->pBuffer).empty()) {
+      return E_INVALIDARG;
+    }
     if (!input) return S_FALSE;
 
     const std::optional<Bytes> produced = Produce(input, *output);
@@ -184,7 +210,7 @@ class StandInObject : public ComObject<IMediaObject, IPropertyBag, IWMCodecPriva
   }
 
   void* FindInterface(REFIID iid) override {
-    if (iid == IID_IWMCodecPrivateData && !Scripted("IWMCodecPrivateData")) {
+    if (iid == PrivateDataInterfaceId() && !Scripted("IWMCodecPrivateData")) {
       return static_cast<IWMCodecPrivateData*>(this);
     }
     return Scripted("IPropertyBag") ? FindAmong<IMediaObject>(iid)
@@ -196,15 +222,17 @@ class StandInObject : public ComObject<IMediaObject, IPropertyBag, IWMCodecPriva
     return found == codec_.results.end() ? std::nullopt : std::optional(found->second);
   }
 
-  std::optional<HRESULT> Enter(const std::string& call) {
+  // Every object has one input and one output stream.
+  std::optional<HRESULT> Enter(const std::string& call, DWORD stream = 0) {
     codec_.calls.push_back(call);
+    if (stream != 0) return DMO_E_INVALIDSTREAMINDEX;
     return Scripted(call);
   }
 
   HRESULT Unused() { return Enter("an unexpected call").value_or(E_NOTIMPL); }
 
-  HRESULT GetSize(const char* call, DWORD value, DWORD* size, DWORD* alignment) {
-    if (const auto result = Enter(call)) return *result;
+  HRESULT GetSize(const char* call, DWORD stream, DWORD value, DWORD* size, DWORD* alignment) {
+    if (const auto result = Enter(call, stream)) return *result;
     *size = value;
     *alignment = 1;
     return hasInputType_ && hasOutputType_ ? S_OK : DMO_E_TYPE_NOT_SET;

@@ -10,8 +10,8 @@
 
 #include "platform/bitmap_format.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/pe_image.h"
 #include "tests/video/display/display_testing.h"
-#include "tests/video/display/import_patch.h"
 
 namespace YVideo {
 namespace {
@@ -190,8 +190,8 @@ std::vector<uint8_t> Rgb24From(std::span<const uint8_t> picture, const ColourMas
 }
 
 TEST_F(WindowRenderer, ASixteenBitDisplayGetsPicturesInTheLayoutOfItsBitFields) {
-  const ImportPatch<decltype(GetDIBits)> display("gdi32.dll", "GetDIBits", SixteenBitDisplay);
-  ASSERT_TRUE(display);
+  const ImportPatch display(GetModuleHandleW(nullptr), "GetDIBits",
+                            reinterpret_cast<const void*>(SixteenBitDisplay));
   SetSize(128, 96);
   const std::vector<uint8_t> expected = MovingPictureRgb(128, 96, 0);
   for (const ColourMasks& masks :

@@ -190,7 +190,11 @@ int TlibyuvConverter::ToPlanar(const uint8_t* src, int srcSize, int srcStride, u
 
 int TlibyuvConverter::FromPlanar(const uint8_t* src, int srcSize, int srcStride, uint8_t* dst,
                                  int dstStride) const {
-  if (srcSize < BytesOf420(srcStride, inHeader_.biHeight)) return kRefused;
+  // libyuv walks the planes by the stride, so a shorter one, or a negative one, would take it
+  // outside the frame.
+  if (srcStride < inHeader_.biWidth || srcSize < BytesOf420(srcStride, inHeader_.biHeight)) {
+    return kRefused;
+  }
 
   const int width = outHeader_.biWidth;
   const int height = outHeader_.biHeight;

@@ -328,6 +328,25 @@ TEST_F(Converter, AFrameThatIsTooShortIsNotRead) {
   }
 }
 
+// On the way from planar 4:2:0 to NV12 or NV21 the rows are read by the caller's stride. The frame
+// holds as many bytes as the stride claims, and a read too far would cross the guard.
+TEST_F(Converter, AStrideShorterThanTheRowsIsRefused) {
+  const struct {
+    int stride;
+    Guard guard;
+  } cases[] = {{kWidth - 2, Guard::kAfter}, {0, Guard::kAfter}, {-kWidth, Guard::kBefore}};
+  for (const DWORD compression : {FourCc("NV12"), FourCc("NV21")}) {
+    ASSERT_EQ(Init(kI420, MakeBitmapFormat(compression, 12, kWidth, kHeight)), 1);
+    for (const auto& [stride, guard] : cases) {
+      SCOPED_TRACE(stride);
+      const GuardedBuffer i420(std::abs(stride) * kHeight * 3 / 2, guard);
+      Bytes result(kNv12.biSizeImage, '.');
+      EXPECT_EQ(Convert(i420, stride, result, kWidth), -1);
+      EXPECT_THAT(result, Each('.'));
+    }
+  }
+}
+
 TEST_F(Converter, ACopyBetweenStridesGoesPlaneByPlane) {
   const auto copy = [&](DWORD compression, int bitCount, int width, std::string_view frame,
                         int srcStride, int dstStride) {

@@ -66,7 +66,7 @@ int CColorEnhancement::Init(const BITMAPINFOHEADER& header) {
   return 1;
 }
 
-void CColorEnhancement::Process(uint8_t* frame, int /*size*/, int lumaStride) {
+void CColorEnhancement::Process(uint8_t* frame, int size, int lumaStride) {
   if (!HasPicture(header_, frame, lumaStride)) return;
   const ChromaTable& table = ChromaBoostTable();
   // U and V are treated alike, so their order does not matter.
@@ -74,6 +74,7 @@ void CColorEnhancement::Process(uint8_t* frame, int /*size*/, int lumaStride) {
   uint8_t* const first = picture.planes[1];
   uint8_t* const second = picture.planes[2];
   const int count = header_.biWidth * header_.biHeight / 4;
+  if (second - frame + count > size) return;
   for (int i = 0; i < count; ++i) {
     const uint8_t a = first[i];
     const uint8_t b = second[i];

@@ -21,7 +21,8 @@ class CColorEnhancement {
   // 0 for a format that is not planar 4:2:0.
   int Init(const BITMAPINFOHEADER& header);
 
-  // `size` is not looked at. The stride places the chroma planes, whose rows have no padding.
+  // Leaves the frame alone when `size` is too small for the picture; the image size of the format
+  // need not match. The stride places the chroma planes, whose rows have no padding.
   void Process(uint8_t* frame, int size, int lumaStride);
 
  private:

@@ -95,7 +95,8 @@ struct ConverterDeleter {
 using OwnedConverter = std::unique_ptr<CImgConverter, ConverterDeleter>;
 
 // Filters for planar 4:2:0 frames. They work in place, and pass a frame untouched when its size is
-// not the image size of their format.
+// not the image size of their format; the colour enhancement, only when it is too small for the
+// picture.
 
 CImgDenoiseFilter* ImgDenoise_Create();
 int ImgDenoise_Init(CImgDenoiseFilter* filter, const BITMAPINFOHEADER* format);

@@ -99,7 +99,7 @@ TEST(ColorEnhancement, RemapsEachOldPairAndOnlyWithAPlanarFormat) {
   const Owned<CColorEnhancement*, ImgColorEnhance_Destroy> filter(ImgColorEnhance_Create());
   const auto enhanced = [&](const FrameLayout& layout, const Bytes& frame) {
     return Filtered(frame, [&](uint8_t* data) {
-      ImgColorEnhance_Process(filter.get(), data, /*size=*/0, layout.stride);
+      ImgColorEnhance_Process(filter.get(), data, static_cast<int>(frame.size()), layout.stride);
     });
   };
   constexpr FrameLayout kLayout = {10, 6};
@@ -120,6 +120,25 @@ TEST(ColorEnhancement, RemapsEachOldPairAndOnlyWithAPlanarFormat) {
   format = I420Format(kOdd.width, kOdd.height);
   ImgColorEnhance_Init(filter.get(), &format);
   EXPECT_EQ(enhanced(kOdd, FlatFrame(kOdd, 50, 96, 96))[kOdd.Index(2, 7, 5)], 91);
+}
+
+// The buffer is cut or lengthened at its end, where the guard lies.
+TEST(ColorEnhancement, RefusesABufferShorterThanThePictureWhateverTheImageSize) {
+  constexpr FrameLayout kLayout = {10, 6};
+  BITMAPINFOHEADER format = I420Format(kLayout.width, kLayout.height);
+  format.biSizeImage = 0;
+  const Owned<CColorEnhancement*, ImgColorEnhance_Destroy> filter(ImgColorEnhance_Create());
+  ASSERT_EQ(ImgColorEnhance_Init(filter.get(), &format), 1);
+  for (const int extra : {0, 7, -1}) {
+    Bytes frame = FlatFrame(kLayout, 50, 96, 96);
+    Bytes expected = extra < 0 ? frame : FlatFrame(kLayout, 50, 91, 91);
+    frame.resize(frame.size() + extra, 50);
+    expected.resize(frame.size(), 50);
+    const auto process = [&](uint8_t* data) {
+      ImgColorEnhance_Process(filter.get(), data, static_cast<int>(frame.size()), kLayout.stride);
+    };
+    EXPECT_EQ(Filtered(frame, process), expected) << extra;
+  }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "image/aligned_memory.h"
 #include "image/fast_copy.h"
 #include "image/image_library.h"
+#include "tests/image/simd_levels.h"
 #include "tests/support/allocation_watch.h"
 
 namespace YImageFilter {
@@ -22,6 +25,28 @@ TEST(GlobalConfig, LoadingFindsTheFeaturesThatTheCompilerFinds) {
   }
   EXPECT_GE(ImgSimdLevel, SimdLevel::kSse2);
   EXPECT_EQ(ImgSimdLevel == SimdLevel::kAvx2, __builtin_cpu_supports("avx2") != 0);
+}
+
+// A level that this processor lacks is not tried, and a test that goes through the levels says so.
+TEST(SimdLevels, EachTestNamesTheLevelsThatRanOnceAndThoseNotTried) {
+  constexpr const char* kLines[] = {
+      "SIMD levels: portable ran; SSE2, SSSE3, AVX2 are not on this processor",
+      "SIMD levels: portable, SSE2 ran; SSSE3, AVX2 are not on this processor",
+      "SIMD levels: portable, SSE2, SSSE3 ran; AVX2 is not on this processor",
+      "SIMD levels: portable, SSE2, SSSE3, AVX2 ran",
+  };
+  for (int level = 0; level < std::ssize(kLines); ++level) {
+    EXPECT_EQ(SimdLevelsLine(static_cast<SimdLevel>(level)), kLines[level]);
+  }
+
+  const int highest = static_cast<int>(DetectSimdLevel());
+  std::vector<int> ran;
+  testing::internal::CaptureStdout();
+  ForEachSimdLevel([&] { ran.push_back(static_cast<int>(ImgSimdLevel)); });
+  ForEachSimdLevel([] {});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kLines[highest]) + "\n");
+  EXPECT_EQ(ran.size(), highest + 1u);
+  EXPECT_EQ(ran.back(), highest);
 }
 
 TEST(FastCopy, BytesAreCopiedAndCounted) {

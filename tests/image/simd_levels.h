@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "image/global_config.h"
@@ -26,12 +29,44 @@ class ScopedCpu {
   uint32_t flags_;
 };
 
+inline constexpr const char* kSimdLevelNames[] = {"portable", "SSE2", "SSSE3", "AVX2"};
+static_assert(std::size(kSimdLevelNames) == static_cast<int>(YImageFilter::SimdLevel::kAvx2) + 1);
+
+// Names the levels up to `highest`, which run, and those above it, which do not.
+inline std::string SimdLevelsLine(YImageFilter::SimdLevel highest) {
+  std::string ran;
+  std::string lacking;
+  int lackingCount = 0;
+  for (int level = 0; level < std::ssize(kSimdLevelNames); ++level) {
+    const bool runs = level <= static_cast<int>(highest);
+    std::string& names = runs ? ran : lacking;
+    names += (names.empty() ? "" : ", ") + std::string(kSimdLevelNames[level]);
+    if (!runs) ++lackingCount;
+  }
+  std::string line = "SIMD levels: " + ran + " ran";
+  if (lackingCount > 0) {
+    line += "; " + lacking + (lackingCount == 1 ? " is" : " are") + " not on this processor";
+  }
+  return line;
+}
+
+// Prints once for each test which levels ran, so that those which this processor lacks do not go
+// unseen.
+inline void ReportSimdLevels(YImageFilter::SimdLevel highest) {
+  static const testing::TestInfo* reported = nullptr;
+  const testing::TestInfo* const test = testing::UnitTest::GetInstance()->current_test_info();
+  if (std::exchange(reported, test) == test) return;
+  std::printf("%s\n", SimdLevelsLine(highest).c_str());
+  std::fflush(stdout);
+}
+
 // Runs `check` at each level that this processor has, the portable one first.
 template <typename Check>
 void ForEachSimdLevel(Check check) {
-  constexpr const char* kNames[] = {"portable", "SSE2", "SSSE3", "AVX2"};
-  for (int level = 0; level <= static_cast<int>(YImageFilter::DetectSimdLevel()); ++level) {
-    SCOPED_TRACE(kNames[level]);
+  const YImageFilter::SimdLevel highest = YImageFilter::DetectSimdLevel();
+  ReportSimdLevels(highest);
+  for (int level = 0; level <= static_cast<int>(highest); ++level) {
+    SCOPED_TRACE(kSimdLevelNames[level]);
     const ScopedCpu cpu(static_cast<YImageFilter::SimdLevel>(level));
     check();
   }

@@ -151,9 +151,11 @@ void ModelInput(Frame& frame) {
     }
   }
   const auto mean = [&](int sum) { return format.IsYuv() ? (sum + 1) >> 1 : (sum >> 10) + 128; };
-  for (size_t block = 0; block < uSums.size(); ++block) {
-    frame.u[block / columns][block % columns] = mean(uSums[block]);
-    frame.v[block / columns][block % columns] = mean(vSums[block]);
+  for (int row = 0; row < frame.height / 2; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      frame.u[row][column] = mean(uSums[row * columns + column]);
+      frame.v[row][column] = mean(vSums[row * columns + column]);
+    }
   }
 }
 

@@ -32,17 +32,18 @@ FrameShape ShapeOf(DWORD compression, PlaneShape first) {
   return {first};
 }
 
-// From the first sample to the last; the padding of the last row may be missing.
-int64_t BytesSpanned(const FrameShape& shape) {
+// Whether `size` bytes from the first sample hold the planes; the padding of the last row may be
+// missing. Rows that walked upwards would leave the frame at once.
+bool FitsIn(const FrameShape& shape, int size) {
   int64_t start = 0;
   int64_t end = 0;
   for (const PlaneShape& plane : shape) {
     if (plane.rows < 1 || plane.rowBytes < 1) break;
-    const int64_t stride = std::abs(int64_t{plane.stride});
-    end = start + stride * (plane.rows - 1) + plane.rowBytes;
-    start += stride * plane.rows;
+    if (plane.stride < 0) return false;
+    end = start + int64_t{plane.stride} * (plane.rows - 1) + plane.rowBytes;
+    start += int64_t{plane.stride} * plane.rows;
   }
-  return end;
+  return size >= end;
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ int CImgConverter::Convert(const uint8_t* src, int srcSize, int srcStride, uint8
   if (!engine_) return 0;
 
   const PlaneShape first = {srcStride, UnpaddedRowBytes(inHeader_), engine_->Height()};
-  if (srcSize < BytesSpanned(ShapeOf(inHeader_.biCompression, first))) return 0;
+  if (!FitsIn(ShapeOf(inHeader_.biCompression, first), srcSize)) return 0;
   inStrides_[0] = srcStride;
   outStrides_[0] = dstStride;
   const uint8_t* const srcPlanes[kMaxPlanes] = {src};
@@ -118,7 +119,7 @@ int CImgConverter::Copy(const uint8_t* src, int srcSize, int srcStride, uint8_t*
   const int rowBytes = UnpaddedRowBytes(inHeader_);
   const FrameShape from = ShapeOf(inHeader_.biCompression, {srcStride, rowBytes, rows});
   const FrameShape to = ShapeOf(inHeader_.biCompression, {dstStride, rowBytes, rows});
-  if (srcSize < BytesSpanned(from)) return 0;
+  if (!FitsIn(from, srcSize)) return 0;
   for (size_t i = 0; i < from.size(); ++i) {
     pfnImgBitBlt(dst, to[i].stride, src, from[i].stride, from[i].rowBytes, from[i].rows);
     src += ptrdiff_t{from[i].stride} * from[i].rows;

@@ -77,8 +77,9 @@ CImgConverter* ImgConverter_Create();
 // turns the picture upside down. Repeating the last call costs nothing.
 int ImgConverter_Init(CImgConverter* converter, const BITMAPINFOHEADER* in,
                       const BITMAPINFOHEADER* out, int flip);
-// The result is the number of rows converted: 0 when `srcSize` is too small for a frame, and for a
-// pair without a routine, such as two kinds of RGB. Every format converts to and from planar 4:2:0.
+// The frame starts at `src`. The result is the number of rows converted: 0 when `srcSize` is too
+// small for a frame or `srcStride` is negative, and for a pair without a routine, such as two kinds
+// of RGB. Every format converts to and from planar 4:2:0.
 // For NV12 and NV21 the result is libyuv's status instead, in which 0 is success, and a stride
 // shorter than the width is refused on the way from planar 4:2:0. Between equal formats with equal
 // strides, exactly `srcSize` bytes are copied, and `dst` must hold them.

@@ -347,6 +347,24 @@ TEST_F(Converter, AStrideShorterThanTheRowsIsRefused) {
   }
 }
 
+// A frame starts at the pointer, so rows that walked upwards from it would leave it at once.
+TEST_F(Converter, ANegativeSourceStrideIsRefusedByTheEngineAndTheCopy) {
+  const struct {
+    BITMAPINFOHEADER in, out;
+    int dstStride;
+  } cases[] = {{kRgb24, kI420, kWidth},
+               {kI420, kRgb24, RowBytes(kRgb24)},
+               {kRgb24, kRgb24, RowBytes(kRgb24) + 4}};
+  for (const auto& [in, out, dstStride] : cases) {
+    SCOPED_TRACE(&dstStride - &cases[0].dstStride);
+    ASSERT_EQ(Init(in, out), 1);
+    const GuardedBuffer frame(FrameBytes(in), Guard::kBefore);
+    Bytes result(FrameBytes(out) * 2, '.');
+    EXPECT_EQ(Convert(frame, -RowBytes(in), result, dstStride), 0);
+    EXPECT_THAT(result, Each('.'));
+  }
+}
+
 TEST_F(Converter, ACopyBetweenStridesGoesPlaneByPlane) {
   const auto copy = [&](DWORD compression, int bitCount, int width, std::string_view frame,
                         int srcStride, int dstStride) {

@@ -147,11 +147,14 @@ int CVideoProcessor::SetParam(const BITMAPINFOHEADER* input, int frameRate, int 
   const BITMAPINFOHEADER positive = Positive(*input);
   const bool inputChanged = !SameHeader(positive, input_);
   input_ = positive;
-  inputLength_ = ImageSize(input_);
   inputStride_ = SourceStride(input_);
   const bool flip = (input->biHeight < 0) != (verticalFlip != 0);
 
   const bool planar = YImageFilter::ImgFormat_IsPlanar420(&input_, &processing_);
+  // A planar frame is worked on in place and the scratch buffer holds one: the caller's image size,
+  // which may be 0 or short, would leave either too small.
+  if (planar) processing_.biSizeImage = static_cast<DWORD>(FrameBytes(processing_));
+  inputLength_ = planar ? processing_.biSizeImage : ImageSize(input_);
   convert_ = !planar || flip;
   if (convert_) {
     if (!converter_) converter_.reset(YImageFilter::ImgConverter_Create());

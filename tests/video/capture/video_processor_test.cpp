@@ -94,6 +94,12 @@ BITMAPINFOHEADER TopDown(BITMAPINFOHEADER format) {
   return format;
 }
 
+// A header whose image size is the caller's own, and wrong.
+BITMAPINFOHEADER WithImageSize(BITMAPINFOHEADER format, DWORD size) {
+  format.biSizeImage = size;
+  return format;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, EveryInput,
     testing::Values(
@@ -108,7 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"YUY2Flipped", MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight), 1, true},
         // A top-down header turns the picture, and a flip on top of it turns it back.
         InputCase{"I420TopDown", TopDown(I420Format(kWidth, kHeight)), 0, true},
-        InputCase{"I420TopDownFlipped", TopDown(I420Format(kWidth, kHeight)), 1, false}),
+        InputCase{"I420TopDownFlipped", TopDown(I420Format(kWidth, kHeight)), 1, false},
+        // The picture decides how long a planar frame is, whatever its header says.
+        InputCase{"I420WithoutImageSizeFlipped", WithImageSize(I420Format(kWidth, kHeight), 0), 1,
+                  true},
+        InputCase{"YV12WithShortImageSize",
+                  WithImageSize(MakeBitmapFormat(FourCc("YV12"), 12, kWidth, kHeight), 100), 0,
+                  false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(VideoProcessorTest, PreviewAndPacketsShowTheOverlayText) {
@@ -209,11 +221,16 @@ TEST_F(VideoProcessorTest, RefusesBadSettingsAndFramesOfTheWrongSize) {
   EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), &input, 15, 0, 0, 0, &settings), 0);
   EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), nullptr, 15, 0, 0, 0, &settings), 0);
 
-  ASSERT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
-  const std::vector<uint8_t> shortFrame(100);
-  VideoProcessor_PushFrame(processor_.get(), 0, shortFrame.data(), 100);
-  EXPECT_TRUE(VideoLibrary::Log().Contains(L"Invalid video sample size 100,correct size = " +
-                                           std::to_wstring(kWidth * kHeight * 3 / 2)));
+  // A planar frame is worked on in place: one as short as its header says would be overrun.
+  for (const DWORD imageSize : {DWORD{0}, DWORD{100}}) {
+    VideoLibrary::Log().Clear();
+    ASSERT_EQ(Configure(WithImageSize(I420Format(kWidth, kHeight), imageSize)), 1);
+    const std::vector<uint8_t> shortFrame(100);
+    VideoProcessor_PushFrame(processor_.get(), 0, shortFrame.data(), 100);
+    EXPECT_TRUE(VideoLibrary::Log().Contains(L"Invalid video sample size 100,correct size = " +
+                                             std::to_wstring(kWidth * kHeight * 3 / 2)))
+        << imageSize;
+  }
 }
 
 TEST(VideoProcessorFlat, NullHandlesDoNothingAndDestroyClearsTheHandle) {

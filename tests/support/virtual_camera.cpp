@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 #include "frame/base/lock.h"
@@ -16,6 +15,7 @@
 #include "platform/owned.h"
 #include "tests/support/camera_filters.h"
 #include "tests/support/camera_pictures.h"
+#include "tests/support/guarded_buffer.h"
 
 using DirectShow::MediaType;
 using YBASELIB::YAutoLock;
@@ -25,6 +25,13 @@ namespace {
 // Distinct pictures that the camera cycles through.
 constexpr int kPictureCycle = 6;
 constexpr long kCameraBuffers = 4;
+
+// What a device's driver does when it goes wrong: it writes where there is no memory. Nothing on
+// the stack may need its destructor then.
+void Fault() {
+  static const GuardedBuffer nowhere(1);
+  *static_cast<volatile uint8_t*>(nowhere.end()) = 1;
+}
 
 // {5C2CD55A-92AD-4999-8666-912BD3E70001}, the camera's own.
 constexpr CLSID kCameraClassId = {
@@ -311,6 +318,7 @@ HRESULT CameraPin::SetFormat(AM_MEDIA_TYPE* type) {
   if (!type) return E_POINTER;
   const std::optional<size_t> capability = CapabilityFor(camera_.settings.formats, *type);
   if (!capability || camera_.settings.formats[*capability].refused) return VFW_E_INVALIDMEDIATYPE;
+  if (camera_.settings.formats[*capability].faults) Fault();
   if (IsConnected()) return VFW_E_ALREADY_CONNECTED;
   return camera_.SetCurrentType(*type, *capability);
 }
@@ -452,7 +460,7 @@ HRESULT CameraFilterImpl::put_TVFormat(long format) {
     YAutoLock guard(&state.lock_);
     state.tvFormats_.push_back(format);
   }
-  if (settings.throwOnTvFormat) throw std::runtime_error("the decoder gave up");
+  if (settings.faultOnTvFormat) Fault();
   if (!(format & settings.acceptedStandards)) return E_FAIL;
   YAutoLock guard(&state.lock_);
   state.tvFormat_ = format;

@@ -29,6 +29,7 @@ struct CameraFormat {
   REFERENCE_TIME frameTime = 333'333;  // 30 frames per second.
   bool videoInfo = true;               // Else the capability has a format type of another kind.
   bool refused = false;                // SetFormat fails for it.
+  bool faults = false;                 // SetFormat ends in a processor fault for it.
 };
 
 // One picture control of the process amplifier.
@@ -66,9 +67,9 @@ struct CameraSettings {
   bool procAmp = true;
   std::map<long, CameraControl> controls;  // By VideoProcAmpProperty; none means unsupported.
   bool analogDecoder = false;
-  long acceptedStandards = 0;  // AnalogVideoStandard bits that put_TVFormat takes.
-  long tvFormat = 0;           // What get_TVFormat reports until one is taken.
-  bool throwOnTvFormat = false;
+  long acceptedStandards = 0;    // AnalogVideoStandard bits that put_TVFormat takes.
+  long tvFormat = 0;             // What get_TVFormat reports until one is taken.
+  bool faultOnTvFormat = false;  // put_TVFormat ends in a processor fault.
   // An analog video input pin, connected to the first crossbar of the list whose `feeds` is -1.
   bool analogInput = false;
   std::vector<CrossbarSettings> crossbars;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/directshow/graph.h"
+#include "platform/fault_guard.h"
 #include "video/capture/ds_capture.h"
 #include "video/coding/video_coding.h"
 
@@ -206,13 +207,13 @@ int CDSCapture::SetVideoStandard(int standard) {
   if (FindInterface(IID_IAMAnalogVideoDecoder, decoder.PutVoid(), L"IID_IAMAnalogVideoDecoder") ==
           S_OK &&
       decoder) {
-    try {
-      for (const long format : FormatsOf(standard)) {
-        result = decoder->put_TVFormat(format);
-        if (result == S_OK) break;
+    for (const long format : FormatsOf(standard)) {
+      // A fault in the device's driver ends the attempts as a failure.
+      if (!RunGuarded([&] { result = decoder->put_TVFormat(format); })) {
+        result = E_FAIL;
+        break;
       }
-    } catch (...) {
-      result = E_FAIL;
+      if (result == S_OK) break;
     }
   }
   params_.VideoStandard = standard;

@@ -4,6 +4,7 @@
 
 #include "platform/bitmap_format.h"
 #include "platform/directshow/media_type.h"
+#include "platform/fault_guard.h"
 #include "video/capture/capture_format_choice.h"
 #include "video/capture/ds_capture.h"
 #include "video/coding/video_coding.h"
@@ -196,20 +197,19 @@ int CDSCapture::SetValidFormatForce(int width, int height, int frameRate, IAMStr
       {BI_RGB, 32, L"Set RGB32!", false},
   };
   HRESULT result = E_FAIL;
-  try {
-    for (const Attempt& attempt : kAttempts) {
-      if (attempt.narrowOnly && width >= 640) continue;
-      info->bmiHeader.biBitCount = attempt.bitCount;
-      info->bmiHeader.biCompression = attempt.compression;
-      info->bmiHeader.biSizeImage =
-          static_cast<DWORD>(int64_t{width} * height * attempt.bitCount / 8);
-      result = config->SetFormat(type.get());
-      VideoLog(L"%s,%s\n", kPrefix, attempt.message);
-      if (SUCCEEDED(result)) break;
+  for (const Attempt& attempt : kAttempts) {
+    if (attempt.narrowOnly && width >= 640) continue;
+    info->bmiHeader.biBitCount = attempt.bitCount;
+    info->bmiHeader.biCompression = attempt.compression;
+    info->bmiHeader.biSizeImage =
+        static_cast<DWORD>(int64_t{width} * height * attempt.bitCount / 8);
+    // A device's driver may fault here.
+    if (!RunGuarded([&] { result = config->SetFormat(type.get()); })) {
+      VideoLog(L"%s,Occured exception when setting format!\n", kPrefix);
+      return 0;
     }
-  } catch (...) {
-    VideoLog(L"%s,Occured exception when setting format!\n", kPrefix);
-    return 0;
+    VideoLog(L"%s,%s\n", kPrefix, attempt.message);
+    if (SUCCEEDED(result)) break;
   }
   if (FAILED(result)) {
     VideoLog(L"%s,set video format failed!\n", kPrefix);

@@ -165,14 +165,17 @@ TEST_F(ControlsTest, StandardsAsTheDecoderReportsThem) {
   }
 }
 
-TEST_F(ControlsTest, ADecoderThatThrowsFailsTheStandard) {
+TEST_F(ControlsTest, ADecoderThatFaultsFailsTheStandardAndTheDriverGoesOn) {
   CameraSettings camera = UsbCamera({kYuy2});
   camera.analogDecoder = true;
   camera.acceptedStandards = AnalogVideo_SECAM_B;
-  camera.throwOnTvFormat = true;
+  camera.faultOnTvFormat = true;
   Start({camera});
   EXPECT_EQ(driver_.SetVideoStandard(kStandardSecam), 0);
-  EXPECT_THAT(Camera().TvFormatsOffered(), ElementsAre(AnalogVideo_SECAM_B));
+  EXPECT_EQ(driver_.SetVideoStandard(kStandardPal), 0);
+  EXPECT_THAT(Camera().TvFormatsOffered(), ElementsAre(AnalogVideo_SECAM_B, AnalogVideo_PAL_B));
+  EXPECT_EQ(driver_.SetVideoColor(YVideo::kVideoColorBrightness, 100), 1);
+  EXPECT_TRUE(sink_.WaitForMore(2));
 }
 
 // A capture card: two crossbars, the upstream one with Composite and S-Video feeding input 0 of

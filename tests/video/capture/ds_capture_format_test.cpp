@@ -191,6 +191,21 @@ TEST_F(FormatTest, TheForcedSetterTriesItsFormatsInOrder) {
   }
 }
 
+TEST_F(FormatTest, AFaultInTheDeviceFailsTheForcedSetterAndTheNextCallWorks) {
+  CameraFormat faulting = {kYuy2, 320, 240, 16};
+  faulting.faults = true;
+  ConfiguredCamera camera(UsbCamera({faulting, {BI_RGB, 640, 480, 24}}));
+  for (int round = 0; round < 2; ++round) {
+    VideoLibrary::Log().Clear();
+    EXPECT_EQ(CDSCapture::SetValidFormatForce(320, 240, 15, camera.Config()), 0);
+    EXPECT_TRUE(
+        Logged(L"<CDSCapture::SetValidFormatForce>,Occured exception when setting format!\n"));
+    EXPECT_EQ(camera.Current(), "");
+  }
+  EXPECT_EQ(CDSCapture::SetValidFormatForce(640, 480, 15, camera.Config()), 1);
+  EXPECT_EQ(camera.Current(), "RGB24 640x480");
+}
+
 TEST_F(FormatTest, TheGraphGoesIntoTheRunningObjectTable) {
   ComPtr<IGraphBuilder> graph;
   ASSERT_EQ(graph.Create(CLSID_FilterGraph), S_OK);

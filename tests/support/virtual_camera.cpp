@@ -184,8 +184,8 @@ class CameraFilterImpl
   // A device that fails to start refuses to leave the stopped state, where it would claim its
   // hardware.
   HRESULT STDMETHODCALLTYPE Pause() override {
-    const bool refused =
-        settings.failRun || (settings.runsAllowed >= 0 && state.runs >= settings.runsAllowed);
+    const bool refused = settings.failRun || state.refusesRuns ||
+                         (settings.runsAllowed >= 0 && state.runs >= settings.runsAllowed);
     if (State() == State_Stopped && refused) return E_FAIL;
     return Filter::Pause();
   }

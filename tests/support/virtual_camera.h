@@ -98,9 +98,10 @@ class CameraState {
   };
 
   std::atomic<int> framesDelivered = 0;
-  std::atomic<int> filtersAlive = 0;    // Camera filters, crossbars included.
-  std::atomic<int> threadsRunning = 0;  // Streaming threads.
-  std::atomic<int> runs = 0;            // Successful runs of its filters.
+  std::atomic<int> filtersAlive = 0;      // Camera filters, crossbars included.
+  std::atomic<int> threadsRunning = 0;    // Streaming threads.
+  std::atomic<int> runs = 0;              // Successful runs of its filters.
+  std::atomic<bool> refusesRuns = false;  // Set by a test: the device fails to start until cleared.
 
   // The format that SetFormat took last; empty before.
   BITMAPINFOHEADER CurrentFormat();

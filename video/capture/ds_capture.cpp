@@ -60,25 +60,30 @@ int CDSCapture::SetParam(const CaptureParams* params) {
       L"%d,videostandand = %d,threadid = %d!\n",
       params->DeviceIndex, params->Width, params->Height, params->FrameRate, params->InputIndex,
       params->VideoStandard, static_cast<int>(GetCurrentThreadId()));
+  // A graph that cannot be built or run delivers nothing. The caller must know, and the next call
+  // must not take these settings for those of a running graph: without a device it starts afresh.
   if (params->DeviceIndex != params_.DeviceIndex || !capture_ || !builder_) {
     StopCapture();
-    return StartCapture(params, sink_);
+    if (StartCapture(params, sink_)) return 1;
+    StopCapture();
+    return 0;
   }
   const int keptInput = params_.InputIndex;
   const int keptStandard = params_.VideoStandard;
-  int result = 1;
   if (params->Width != params_.Width || params->Height != params_.Height ||
       params->FrameRate != params_.FrameRate) {
     StopView();
     TearDownGraph();
     StoreParams(*params);
-    // A graph that cannot be built or run again delivers nothing; the caller must know.
-    result = BuildGraph(&params_) && StartView() ? 1 : 0;
+    if (!BuildGraph(&params_) || !StartView()) {
+      StopCapture();
+      return 0;
+    }
   }
   if (crossbarInputs_ > 0 && params->InputIndex != keptInput) SetInputIndex(params->InputIndex);
   if (params->VideoStandard != keptStandard) SetVideoStandard(params->VideoStandard);
   params_ = *params;
-  return result;
+  return 1;
 }
 
 void CDSCapture::StopCapture() {

@@ -36,7 +36,7 @@ class CVideoDriver {
   virtual ~CVideoDriver() = default;
 
   // Changes the settings of a running capture: the device, the size and frame rate, the input and
-  // the video standard.
+  // the video standard. 0 when the capture no longer runs; the next call then starts it again.
   virtual int SetParam(const CaptureParams* params) = 0;
   // Opens the device and starts delivering frames to `sink`, which is not owned and must outlive
   // the capture. A failed start may leave things built: call StopCapture.

@@ -17,7 +17,6 @@
 
 namespace {
 
-using testing::HasSubstr;
 using YVideo::CDSCapture;
 
 bool Logged(const std::wstring& piece) { return VideoLibrary::Log().Contains(piece); }
@@ -222,19 +221,25 @@ TEST_F(DSCaptureTest, SetParamChangesWhatChangedWhileFramesFlow) {
   EXPECT_FALSE(cameras.AnythingAlive());
 }
 
-TEST_F(DSCaptureTest, SetParamReportsARebuiltGraphThatCannotRun) {
-  CameraSettings camera =
-      UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {CameraFourCc("YUY2"), 640, 480, 16}});
-  camera.runsAllowed = 1;
-  VirtualCameras cameras({camera});
+TEST_F(DSCaptureTest, AGraphThatCannotRunAgainIsReportedUntilItDoes) {
+  VirtualCameras cameras(
+      {UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {CameraFourCc("YUY2"), 640, 480, 16}})});
   FrameSink sink;
   CDSCapture driver;
   CaptureParams params = Request(320, 240);
   ASSERT_EQ(driver.StartCapture(&params, &sink), 1);
+  cameras.State(0).refusesRuns = true;
   params.Width = 640;
   params.Height = 480;
+  // The graph built again cannot run, and neither can a new start with the same settings.
   EXPECT_EQ(driver.SetParam(&params), 0);
   EXPECT_TRUE(Logged(L"<CDSCapture::StartView>,Cannot start graph"));
+  EXPECT_EQ(driver.SetParam(&params), 0);
+  EXPECT_EQ(driver.SetParam(&params), 0);
+  cameras.State(0).refusesRuns = false;
+  EXPECT_EQ(driver.SetParam(&params), 1);
+  ASSERT_TRUE(sink.WaitForMore(3));
+  EXPECT_EQ(sink.Last().size(), 640u * 480 * 2);
   driver.StopCapture();
   EXPECT_FALSE(cameras.AnythingAlive());
 }

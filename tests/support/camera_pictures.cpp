@@ -1,7 +1,9 @@
 #include "tests/support/camera_pictures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "tests/support/test_picture.h"
 
@@ -83,14 +85,28 @@ std::vector<uint8_t> Rgb(const BITMAPINFOHEADER& format, int frame) {
   return rgb;
 }
 
+void AddFlaws(std::vector<uint8_t>& i420, int width, int height, int frame,
+              const PictureFlaws& flaws) {
+  std::minstd_rand random(static_cast<unsigned>(frame) + 1);
+  std::uniform_int_distribution<int> noise(-flaws.noise, flaws.noise);
+  for (int y = 0; y < height; ++y) {
+    const int darker = y % 2 ? flaws.darkerSecondField : 0;
+    for (uint8_t& sample : std::span(&i420[static_cast<size_t>(y) * width], width)) {
+      sample = static_cast<uint8_t>(std::clamp(sample - darker + noise(random), 0, 255));
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<uint8_t> CameraPicture(const BITMAPINFOHEADER& format, int frame) {
+std::vector<uint8_t> CameraPicture(const BITMAPINFOHEADER& format, int frame,
+                                   const PictureFlaws& flaws) {
   const int width = format.biWidth;
   const int height = std::abs(format.biHeight);
   if (width <= 0 || height <= 0 || width % 2 || height % 2) return {};
   if (format.biCompression == BI_RGB) return Rgb(format, frame);
   std::vector<uint8_t> i420 = MovingPictureI420(width, height, frame);
+  AddFlaws(i420, width, height, frame, flaws);
   switch (format.biCompression) {
     case FourCc("I420"):
     case FourCc("IYUV"):

@@ -381,7 +381,7 @@ void CameraPin::PreparePictures() {
   const VIDEOINFOHEADER* info = DirectShow::VideoInfoOf(type);
   if (!info) return;
   for (int frame = 0; frame < kPictureCycle; ++frame) {
-    pictures_.push_back(CameraPicture(info->bmiHeader, frame));
+    pictures_.push_back(CameraPicture(info->bmiHeader, frame, camera_.settings.flaws));
   }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/base/lock.h"
+#include "tests/support/camera_pictures.h"
 #include "tests/support/registered_class.h"
 
 struct CameraFormat {
@@ -62,6 +63,7 @@ struct CameraSettings {
   std::vector<CameraFormat> formats;
   // A capability record of another size is refused by the driver.
   int capabilitySize = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+  PictureFlaws flaws;       // Of its YUV pictures.
   bool previewPin = false;  // A second output, of the preview category.
   bool streamConfig = true;
   bool procAmp = true;

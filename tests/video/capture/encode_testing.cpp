@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "image/image_library.h"
 #include "kzmedia/video_packet.h"
@@ -47,18 +48,23 @@ int PacketHeight(const VideoPacket& packet) {
   return VideoPacketHeader::Read(packet.data()).height;
 }
 
-std::vector<uint8_t> DecodeLastPicture(const std::vector<VideoPacket>& packets) {
+std::vector<std::vector<uint8_t>> DecodePictures(const std::vector<VideoPacket>& packets) {
   if (packets.empty()) return {};
   const int width = PacketWidth(packets.front());
   const int height = PacketHeight(packets.front());
   const BITMAPINFOHEADER output = I420Format(width, height);
   const YVideo::OwnedVideoDecoder decoder(YVideo::CreateVideoDecoder(kVideoCodecH264, &output));
-  std::vector<uint8_t> picture;
+  std::vector<std::vector<uint8_t>> pictures;
   for (const VideoPacket& packet : packets) {
-    picture = DecodePacket(decoder.get(), packet, output.biSizeImage);
-    if (picture.empty()) return {};
+    pictures.push_back(DecodePacket(decoder.get(), packet, output.biSizeImage));
+    if (pictures.back().empty()) return {};
   }
-  return picture;
+  return pictures;
+}
+
+std::vector<uint8_t> DecodeLastPicture(const std::vector<VideoPacket>& packets) {
+  std::vector<std::vector<uint8_t>> pictures = DecodePictures(packets);
+  return pictures.empty() ? std::vector<uint8_t>{} : std::move(pictures.back());
 }
 
 int BrightestLuma(const std::vector<uint8_t>& picture, int width, int x, int y, int side) {

@@ -33,8 +33,10 @@ class PacketCollector {
 // The H.264 settings of the tests, which every target can encode and decode.
 EncoderParams TestH264Params();
 
-// Decodes the packets in order as "I420" of the size in their headers; the last picture, or
-// nothing when one of them gives none.
+// Decodes the packets in order as "I420" of the size in their headers; nothing when one of them
+// gives no picture.
+std::vector<std::vector<uint8_t>> DecodePictures(const std::vector<VideoPacket>& packets);
+// The last of those pictures.
 std::vector<uint8_t> DecodeLastPicture(const std::vector<VideoPacket>& packets);
 
 // The side of the picture in a packet's header.

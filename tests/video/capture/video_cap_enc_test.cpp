@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +26,6 @@
 
 namespace YVideo {
 namespace {
-
-using testing::HasSubstr;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kTextX = 30;
@@ -256,13 +255,42 @@ CameraSettings CaptureCard() {
   return card;
 }
 
+// Encoded finely enough for field lines and noise of a few levels to come through the encoder.
+CapEncParams Fine(CapEncParams settings) {
+  settings.encoder.Mode = kModeQuality;
+  settings.encoder.VBRQuality = 100;
+  return settings;
+}
+
+// The mean luma of the odd rows less that of the even rows, over the rows that deinterlacing
+// rebuilds (the last two odd rows keep their field): about 0 once the fields are blended.
+double FieldDifference(const std::vector<uint8_t>& picture, int width, int height) {
+  const int rows = height - 4;
+  const int rowsOfAField = rows / 2;
+  int64_t sums[2] = {};
+  for (int y = 0; y < rows; ++y) {
+    const auto row = picture.begin() + ptrdiff_t{y} * width;
+    sums[y % 2] += std::accumulate(row, row + width, int64_t{0});
+  }
+  return static_cast<double>(sums[1] - sums[0]) / (static_cast<double>(width) * rowsOfAField);
+}
+
+// A camera whose second field is darker, as a comb shows where the fields differ.
+CameraSettings Combed(CameraSettings camera) {
+  camera.flaws.darkerSecondField = 40;
+  return camera;
+}
+
 TEST_F(CaptureTest, TheProcessorDeinterlacesWhatACaptureCardDelivers) {
-  Open({CaptureCard()}, Settings(720, 576));
+  Open({Combed(CaptureCard())}, Fine(Settings(720, 576)));
   ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
   EXPECT_TRUE(VideoLibrary::Log().Contains(L"deinterlace = 1"));
   VideoCapEncDS_EnableEncode(capture_.get(), 1);
   ASSERT_TRUE(WaitForPackets(3));
   ExpectPicture(720, 576, false);
+  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  ASSERT_FALSE(picture.empty());
+  EXPECT_NEAR(FieldDifference(picture, 720, 576), 0, 3);
 }
 
 TEST_F(CaptureTest, AHighDefinitionCameraIsAskedForItsOwnRateAndTheSettingsKeepTheRequest) {
@@ -287,10 +315,61 @@ TEST_F(CaptureTest, AHighDefinitionCameraIsAskedForItsOwnRateAndTheSettingsKeepT
 }
 
 TEST_F(CaptureTest, AWebcamOfTheSameSizeIsNotDeinterlaced) {
-  Open({UsbCamera({{CameraFourCc("YUY2"), 720, 576, 16}})}, Settings(720, 576));
+  Open({Combed(UsbCamera({{CameraFourCc("YUY2"), 720, 576, 16}}))}, Fine(Settings(720, 576)));
   ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
   EXPECT_TRUE(VideoLibrary::Log().Contains(L"deinterlace = 0"));
   EXPECT_FALSE(VideoLibrary::Log().Contains(L"deinterlace = 1"));
+  VideoCapEncDS_EnableEncode(capture_.get(), 1);
+  ASSERT_TRUE(WaitForPackets(3));
+  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  ASSERT_FALSE(picture.empty());
+  EXPECT_LT(FieldDifference(picture, 720, 576), -30);
+}
+
+// The mean change of the luma from one picture to the next, within the still corners.
+double TemporalNoise(const std::vector<std::vector<uint8_t>>& pictures, int width, int height) {
+  constexpr int kInset = 4;  // Clear of the moving picture and of the encoder's block edges.
+  const int cornerWidth = width / 10 * 2;
+  const int cornerHeight = height / 10 * 2;
+  int64_t change = 0;
+  int64_t samples = 0;
+  const auto addCorner = [&](const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
+                             int left, int top) {
+    for (int y = top + kInset; y < top + cornerHeight - kInset; ++y) {
+      for (int x = left + kInset; x < left + cornerWidth - kInset; ++x) {
+        const size_t at = static_cast<size_t>(y) * width + x;
+        change += std::abs(to[at] - from[at]);
+        ++samples;
+      }
+    }
+  };
+  for (size_t i = 1; i < pictures.size(); ++i) {
+    for (const int left : {0, width - cornerWidth}) {
+      for (const int top : {0, height - cornerHeight}) {
+        addCorner(pictures[i - 1], pictures[i], left, top);
+      }
+    }
+  }
+  return samples ? static_cast<double>(change) / static_cast<double>(samples) : 0;
+}
+
+TEST_F(CaptureTest, TheProcessorTakesTheNoiseOutOfTheCamerasPicture) {
+  CameraSettings noisy = UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}});
+  noisy.flaws.noise = 2;
+  double noise[2] = {};
+  for (const int denoise : {0, 1}) {
+    SCOPED_TRACE(denoise);
+    packets_.Clear();
+    Open({noisy}, Fine(WithFlags(Settings(320, 240), denoise, 0)));
+    ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+    VideoCapEncDS_EnableEncode(capture_.get(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return packets_.Count() >= 10; }));
+    const std::vector<std::vector<uint8_t>> pictures = DecodePictures(packets_.Packets());
+    ASSERT_FALSE(pictures.empty());
+    noise[denoise] = TemporalNoise(pictures, 320, 240);
+  }
+  EXPECT_GT(noise[0], 0.5) << "the camera's noise comes through the encoder";
+  EXPECT_LT(noise[1], noise[0] / 2);
 }
 
 TEST_F(CaptureTest, SizeDeviceAndWindowChangeWhileFramesFlow) {
@@ -422,6 +501,7 @@ TEST(CaptureRate, CountsEveryCamerasFramesOverFifteenSeconds) {
   CaptureRateMeter meter;
   // Four cameras' streaming threads at once.
   std::vector<std::thread> cameras;
+  cameras.reserve(4);
   for (int camera = 0; camera < 4; ++camera) {
     cameras.emplace_back([&] {
       for (int frame = 0; frame < 1000; ++frame) EXPECT_FALSE(meter.Count());

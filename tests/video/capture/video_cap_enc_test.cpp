@@ -359,9 +359,10 @@ TEST_F(CaptureTest, TheProcessorTakesTheNoiseOutOfTheCamerasPicture) {
   double noise[2] = {};
   for (const int denoise : {0, 1}) {
     SCOPED_TRACE(denoise);
-    packets_.Clear();
     Open({noisy}, Fine(WithFlags(Settings(320, 240), denoise, 0)));
     ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
+    // The last capture is gone, and this one encodes nothing yet.
+    packets_.Clear();
     VideoCapEncDS_EnableEncode(capture_.get(), 1);
     ASSERT_TRUE(WaitUntil([&] { return packets_.Count() >= 10; }));
     const std::vector<std::vector<uint8_t>> pictures = DecodePictures(packets_.Packets());

@@ -44,10 +44,11 @@ int SourceStride(const BITMAPINFOHEADER& input) {
              : tight;
 }
 
+// The image size comes from the picture, as a planar header's bit count is the caller's.
 BITMAPINFOHEADER WithSize(BITMAPINFOHEADER format, SIZE size) {
   format.biWidth = size.cx;
   format.biHeight = size.cy;
-  format.biSizeImage = static_cast<DWORD>(uint64_t{format.biBitCount} * size.cx * size.cy / 8);
+  format.biSizeImage = static_cast<DWORD>(FrameBytes(format));
   return format;
 }
 

@@ -192,16 +192,37 @@ TEST_F(VideoProcessorTest, FollowsTheFarWindowWithSizeAndBitrate) {
   EXPECT_EQ(WrongCornersI420(picture, 320, 240), "");
 }
 
-TEST_F(VideoProcessorTest, ScalesUpWhenTheWindowNeedsMoreThanThePicture) {
-  // Eighths of 150 rows are 18 rows: a window of 149 rows needs 162, 160 after rounding.
-  ASSERT_EQ(Configure(MakeBitmapFormat(FourCc("NV12"), 12, 200, 150)), 1);
-  VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 199, 149);
-  VideoProcessor_EnableEncode(processor_.get(), 1);
-  ASSERT_TRUE(PushUntil(3));
-  const std::vector<VideoPacket> packets = packets_.Packets();
-  EXPECT_EQ(PacketWidth(packets.front()), 208);
-  EXPECT_EQ(PacketHeight(packets.front()), 160);
-  EXPECT_EQ(WrongCornersI420(DecodeLastPicture(packets), 208, 160), "");
+TEST_F(VideoProcessorTest, ScalesToTheWindow) {
+  BITMAPINFOHEADER withoutBitCount = I420Format(kWidth, kHeight);
+  withoutBitCount.biBitCount = 0;
+  struct {
+    const char* name;
+    BITMAPINFOHEADER input;
+    SIZE window;
+    SIZE encoded;
+  } const cases[] = {
+      // Eighths of 150 rows are 18 rows: a window of 149 rows needs 162, 160 after rounding.
+      {"up, when the window needs more than the picture",
+       MakeBitmapFormat(FourCc("NV12"), 12, 200, 150),
+       {199, 149},
+       {208, 160}},
+      // The picture decides the sizes, whatever the header's bit count says.
+      {"a planar header without a bit count", withoutBitCount, {88, 72}, {80, 64}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    // A new processor, once the last one's packets are all in.
+    processor_.reset(VideoProcessor_Create(&packets_, PacketCollector::OnPacket));
+    packets_.Clear();
+    ASSERT_EQ(Configure(test.input), 1);
+    VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), test.window.cx, test.window.cy);
+    VideoProcessor_EnableEncode(processor_.get(), 1);
+    ASSERT_TRUE(PushUntil(3));
+    const std::vector<VideoPacket> packets = packets_.Packets();
+    EXPECT_EQ(PacketWidth(packets.front()), test.encoded.cx);
+    EXPECT_EQ(PacketHeight(packets.front()), test.encoded.cy);
+    EXPECT_EQ(WrongCornersI420(DecodeLastPicture(packets), test.encoded.cx, test.encoded.cy), "");
+  }
 }
 
 TEST_F(VideoProcessorTest, AnEncoderThatCannotOpenFailsAndIsTriedAgain) {

@@ -155,9 +155,13 @@ void CAudioSource::AudioCallback(void* /*owner*/, double /*seconds*/, const uint
   inputRate_.AddAndLog(
       length, L"<CAudioSource::AudioCallback>,Input Bitrate = %d kbps,Framerate = %d fps.\n");
   YFlexBuffer* const buffer = pool_.GetFree(0);
+  // A worker that has ended, or a closed source, takes no more buffers: say so once.
   if (!buffer) {
-    Log(L"<CAudioSource::AudioCallback>,buffer full.\n");
-  } else if (buffer->Reserve(length + kPoolBufferSlack) && buffer->SetData(data, length)) {
+    if (!saidFull_.exchange(true)) Log(L"<CAudioSource::AudioCallback>,buffer full.\n");
+    return;
+  }
+  saidFull_ = false;
+  if (buffer->Reserve(length + kPoolBufferSlack) && buffer->SetData(data, length)) {
     pool_.AddBusy(buffer);
   } else {
     Log(L"<CAudioSource::AudioCallback>,failed to GetPtr.\n");

@@ -55,6 +55,7 @@ class CAudioSource final : public FRAMEWORKSDK::FrameComponent<IAudioEncSource>,
 
   SinkList<IAudioEncSink> sinks_;
   std::atomic<bool> enabled_ = true;
+  std::atomic<bool> saidFull_ = false;                   // Until the callback takes a buffer again.
   YBASELIB::YPoolTemplate<YBASELIB::YFlexBuffer> pool_;  // Its stop signal is the worker's too.
 
   YBASELIB::YLock paramLock_;

@@ -117,6 +117,26 @@ TEST_F(AudioEncodeSource, DropsWhatArrivesWhileItIsDisabledOrItsPoolIsFull) {
   EXPECT_TRUE(WaitUntil([&] { return sink.Count() == 4; }));
 }
 
+// A source that takes no more buffers, here one whose worker has ended and one that is closed,
+// must not flood the host's log with a line for each buffer that it drops.
+TEST_F(AudioEncodeSource, SaysThatItsPoolIsFullOnceUntilItTakesABufferAgain) {
+  // The chain refuses the rate, so the worker ends once a second of input is waiting.
+  const WAVEFORMATEX refused = Pcm(44101, 1, 16);
+  ASSERT_TRUE(source.Open(&refused));
+  Feed(ToneIn(refused, 1200));
+  ASSERT_TRUE(WaitUntil([&] { return log->Contains(L"<CAudioSource::ThreadProcEx>,leave"); }));
+  for (int i = 0; i < 10; ++i) Feed(block);
+  EXPECT_EQ(log->TimesLogged(L"<CAudioSource::AudioCallback>,buffer full.\n"), 1);
+  source.Close();
+
+  ASSERT_TRUE(source.Open(&wideband));
+  Feed(block);
+  EXPECT_TRUE(WaitUntil([&] { return sink.Count() == 1; }));
+  source.Close();
+  for (int i = 0; i < 10; ++i) Feed(block);
+  EXPECT_EQ(log->TimesLogged(L"<CAudioSource::AudioCallback>,buffer full.\n"), 2);
+}
+
 TEST_F(AudioEncodeSource, RefusesWhatItCannotConvert) {
   WAVEFORMATEX floats = Pcm(44100, 2, 32);
   floats.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;

@@ -199,11 +199,12 @@ TEST(NotifyWindow, MayBeAbsentOrBeDestroyedFirst) {
 
 TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
 #ifndef _WIN64
-  // Seen in traces of the hang: the host thread in the graph's Stop, waiting for the parser's own
-  // stream thread, which sleeps inside the parser; no thread in our code. With one graph at a time
-  // it never happened, and never on the 64-bit system.
-  GTEST_SKIP() << "32-bit Wine's file parser hangs now and then in Stop when two of its graphs "
-                  "have played in one process";
+  // Seen in traces of the hang: in the graph's Stop the parser wakes its stream thread and waits
+  // for it, but that thread, on its way back from the audio renderer's end of stream, begins to
+  // wait only after the wake, and for good; no thread in our code. The system's graphs alone do it
+  // too (two_bare_graphs.exe), though less often. Never on the 64-bit system.
+  GTEST_SKIP() << "32-bit Wine's file parser hangs now and then in a Stop just after the end of "
+                  "the stream";
 #endif
   GrabberHost hosts[2];
   const TestWindow& shared = hosts[0].window;

@@ -136,12 +136,6 @@ bool AudioSource::PutData(const uint8_t* packet, uint32_t length) try {
   return false;
 }
 
-void AudioSource::PacketReturn::operator()(YBASELIB::YFlexBufferItem* item) const {
-  // The buffers take turns, so in time each would grow to the size of the longest packet.
-  if (item->GetCapacity() > kPoolBudgetBytes / allocator->GetTotal()) item->Free();
-  allocator->Free(item);
-}
-
 AudioSource::Packet AudioSource::PopPacket() {
   Packet packet = std::move(queue_.front());
   queue_.pop_front();

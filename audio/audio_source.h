@@ -71,7 +71,9 @@ class AudioSource {
  private:
   struct PacketReturn {
     PacketAllocator* allocator;
-    void operator()(YBASELIB::YFlexBufferItem* item) const;
+    void operator()(YBASELIB::YFlexBufferItem* item) const {
+      allocator->FreeWithinBudget(item, kPoolBudgetBytes);
+    }
   };
   using Packet = std::unique_ptr<YBASELIB::YFlexBufferItem, PacketReturn>;
 

@@ -42,6 +42,13 @@ class YElementAllocator {
     tail_ = item;
   }
 
+  // As Free, but an element that holds more than its share of `budgetBytes` first gives its memory
+  // back: the elements take turns, so in time each would grow to the size of the largest use.
+  void FreeWithinBudget(Item* item, uint32_t budgetBytes) {
+    if (item && item->GetCapacity() > budgetBytes / GetTotal()) item->Free();
+    Free(item);
+  }
+
   BOOL Grow(uint32_t count) try {
     if (count == 0) return FALSE;
     YAutoLock guard(&lock_);

@@ -117,10 +117,9 @@ CVideoRenderBuffer::Packet CVideoRenderBuffer::CopyPacket(const uint8_t* packet,
 
 void CVideoRenderBuffer::ReleaseFrame(YFlexBufferItem* item) {
   if (!pool_ || !item) return;
-  // The items take turns. After a flood has made thousands of them, each would in time grow to the
-  // size of the largest key frame.
-  if (item->GetCapacity() > kPoolBudgetBytes / pool_->GetTotal()) item->Free();
-  pool_->Free(item);
+  // After a flood has made thousands of items, each would in time grow to the size of the largest
+  // key frame.
+  pool_->FreeWithinBudget(item, kPoolBudgetBytes);
 }
 
 CVideoRenderBuffer::Packet CVideoRenderBuffer::PopHead() {

@@ -15,11 +15,6 @@
 
 namespace {
 
-void WriteTooFar() {
-  static const GuardedBuffer buffer(1);
-  *static_cast<volatile uint8_t*>(buffer.end()) = 1;
-}
-
 void DivideByZero() {
   volatile int one = 1, zero = 0;
   one = one / zero;
@@ -27,7 +22,7 @@ void DivideByZero() {
 
 TEST(FaultGuard, EveryKindOfFailureIsCaughtAgainAndAgain) {
   const std::pair<const char*, void (*)()> failures[] = {
-      {"page fault", WriteTooFar},
+      {"page fault", WriteToNoAccessPage},
       {"division", DivideByZero},
       {"illegal instruction", [] { asm volatile("ud2"); }},
       {"structured", [] { RaiseException(0xE0001234, EXCEPTION_NONCONTINUABLE, 0, nullptr); }},
@@ -57,12 +52,12 @@ TEST(FaultGuard, TheStackMayOverflowMoreThanOnce) {
 
 TEST(FaultGuard, InnerHandlersComeFirst) {
   EXPECT_TRUE(RunGuarded([&] {
-    EXPECT_FALSE(RunGuarded(WriteTooFar));
+    EXPECT_FALSE(RunGuarded(WriteToNoAccessPage));
     OutputDebugStringA("raises an exception, and handles it\n");
   }));
   EXPECT_FALSE(RunGuarded([] {
     EXPECT_TRUE(RunGuarded([] {}));
-    WriteTooFar();
+    WriteToNoAccessPage();
   }));
 }
 
@@ -70,7 +65,7 @@ TEST(FaultGuard, FloatingPointWorksAfterAFaultInMmxCode) {
   EXPECT_FALSE(RunGuarded([] {
     std::fesetround(FE_UPWARD);
     asm volatile("pxor %mm0, %mm0");
-    WriteTooFar();
+    WriteToNoAccessPage();
   }));
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   volatile long double half = 0.5;
@@ -83,7 +78,7 @@ TEST(FaultGuard, AFaultEndsOnlyTheGuardOfItsOwnThread) {
     EXPECT_FALSE(RunGuarded([&] {
       otherIsInside.Set();
       mineIsInside.Wait(kPatienceMs);
-      WriteTooFar();
+      WriteToNoAccessPage();
     }));
     otherHasFaulted.Set();
   });

@@ -31,6 +31,11 @@ GuardedBuffer::GuardedBuffer(std::span<const uint8_t> contents, Guard guard)
 
 GuardedBuffer::~GuardedBuffer() { VirtualFree(region_, 0, MEM_RELEASE); }
 
+void WriteToNoAccessPage() {
+  static const GuardedBuffer nowhere(1);
+  *static_cast<volatile uint8_t*>(nowhere.end()) = 1;
+}
+
 void GuardedBuffer::MakeReadOnly() {
   DWORD previous = 0;
   if (size_ > 0) VirtualProtect(region_ + kPage, WholePages(size_), PAGE_READONLY, &previous);

@@ -30,3 +30,7 @@ class GuardedBuffer {
   uint8_t* data_;
   uint32_t size_;
 };
+
+// Writes a byte onto a no-access page: a processor fault, as a driver's or a codec's would be,
+// which no C++ handler sees. Nothing on the caller's stack may need its destructor then.
+void WriteToNoAccessPage();

@@ -26,13 +26,6 @@ namespace {
 constexpr int kPictureCycle = 6;
 constexpr long kCameraBuffers = 4;
 
-// What a device's driver does when it goes wrong: it writes where there is no memory. Nothing on
-// the stack may need its destructor then.
-void Fault() {
-  static const GuardedBuffer nowhere(1);
-  *static_cast<volatile uint8_t*>(nowhere.end()) = 1;
-}
-
 // {5C2CD55A-92AD-4999-8666-912BD3E70001}, the camera's own.
 constexpr CLSID kCameraClassId = {
     0x5c2cd55a, 0x92ad, 0x4999, {0x86, 0x66, 0x91, 0x2b, 0xd3, 0xe7, 0x00, 0x01}};
@@ -318,7 +311,7 @@ HRESULT CameraPin::SetFormat(AM_MEDIA_TYPE* type) {
   if (!type) return E_POINTER;
   const std::optional<size_t> capability = CapabilityFor(camera_.settings.formats, *type);
   if (!capability || camera_.settings.formats[*capability].refused) return VFW_E_INVALIDMEDIATYPE;
-  if (camera_.settings.formats[*capability].faults) Fault();
+  if (camera_.settings.formats[*capability].faults) WriteToNoAccessPage();
   if (IsConnected()) return VFW_E_ALREADY_CONNECTED;
   return camera_.SetCurrentType(*type, *capability);
 }
@@ -460,7 +453,7 @@ HRESULT CameraFilterImpl::put_TVFormat(long format) {
     YAutoLock guard(&state.lock_);
     state.tvFormats_.push_back(format);
   }
-  if (settings.faultOnTvFormat) Fault();
+  if (settings.faultOnTvFormat) WriteToNoAccessPage();
   if (!(format & settings.acceptedStandards)) return E_FAIL;
   YAutoLock guard(&state.lock_);
   state.tvFormat_ = format;

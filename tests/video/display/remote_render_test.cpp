@@ -113,19 +113,17 @@ class FaultyVp8 {
 
  private:
   static VideoCodecTable& Table() { return const_cast<VideoCodecTable&>(g_vp8Config.Vp8Table()); }
-  static void Fault() { *static_cast<volatile uint8_t*>(nowhere_.end()) = 1; }
 
   static int WINAPI DecodeFrame(void* decoder, VideoCodecFrame* frame) {
     if (frame->inputLength == 1) broken_ = decoder;
-    if (decoder == broken_) Fault();
+    if (decoder == broken_) WriteToNoAccessPage();
     return real_.DecodeFrame(decoder, frame);
   }
   static void WINAPI CloseDecoder(void* decoder) {
-    if (decoder == broken_) Fault();
+    if (decoder == broken_) WriteToNoAccessPage();
     real_.CloseDecoder(decoder);
   }
 
-  static inline const GuardedBuffer nowhere_{0};
   static inline VideoCodecTable real_;
   static inline void* broken_;
 };

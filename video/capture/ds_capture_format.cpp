@@ -1,5 +1,6 @@
 // Format negotiation: which of the device's capabilities the capture pin is set to.
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "platform/bitmap_format.h"
@@ -61,6 +62,23 @@ void LogCapability(const wchar_t* prefix, size_t index, const AM_MEDIA_TYPE& typ
       static_cast<unsigned>(info.bmiHeader.biCompression), FrameRateOf(info));
 }
 
+// A device's driver may fault here: that is logged, and no result is given.
+std::optional<HRESULT> GuardedSetFormat(IAMStreamConfig* config, const wchar_t* prefix,
+                                        AM_MEDIA_TYPE* type) {
+  HRESULT result = E_FAIL;
+  if (!RunGuarded([&] { result = config->SetFormat(type); })) {
+    VideoLog(L"%s,Occured exception when setting format!\n", prefix);
+    return std::nullopt;
+  }
+  return result;
+}
+
+// A fault is taken as a refusal, and the next capability is tried.
+bool TakesFormat(IAMStreamConfig* config, const wchar_t* prefix, AM_MEDIA_TYPE* type) {
+  const std::optional<HRESULT> result = GuardedSetFormat(config, prefix, type);
+  return result && SUCCEEDED(*result);
+}
+
 // The first pass: the capabilities in the device's order, each logged, the exact ones tried.
 bool SetFirstExact(IAMStreamConfig* config, const wchar_t* prefix, const Capabilities& all,
                    const FormatPlan& plan) {
@@ -68,7 +86,7 @@ bool SetFirstExact(IAMStreamConfig* config, const wchar_t* prefix, const Capabil
     if (!all.described[i].usable) continue;
     LogCapability(prefix, i, *all.types[i]);
     if (std::ranges::find(plan.exact, i) == plan.exact.end()) continue;
-    if (SUCCEEDED(config->SetFormat(all.types[i].get()))) {
+    if (TakesFormat(config, prefix, all.types[i].get())) {
       VideoLog(L"%s,First setting format success!\n", prefix);
       return true;
     }
@@ -76,9 +94,10 @@ bool SetFirstExact(IAMStreamConfig* config, const wchar_t* prefix, const Capabil
   return false;
 }
 
-bool SetAny(IAMStreamConfig* config, const Capabilities& all, std::span<const size_t> indexes) {
+bool SetAny(IAMStreamConfig* config, const wchar_t* prefix, const Capabilities& all,
+            std::span<const size_t> indexes) {
   for (const size_t i : indexes) {
-    if (SUCCEEDED(config->SetFormat(all.types[i].get()))) return true;
+    if (TakesFormat(config, prefix, all.types[i].get())) return true;
   }
   return false;
 }
@@ -120,12 +139,12 @@ int CDSCapture::SetValidFormatCapa(int width, int height, int, IAMStreamConfig* 
   const FormatPlan plan = PlanCaptureFormat(all.described, width, height, FormatRule::kYuvFirst);
   if (SetFirstExact(config, kPrefix, all, plan)) return 1;
   VideoLog(L"%s,Second setting format failed!\n", kPrefix);
-  if (SetAny(config, all, plan.sameSize)) {
+  if (SetAny(config, kPrefix, all, plan.sameSize)) {
     VideoLog(L"%s,Third setting format success!\n", kPrefix);
     return 1;
   }
   VideoLog(L"%s,Third setting format failed!\n", kPrefix);
-  if (SetAny(config, all, Listed(plan.nearest))) {
+  if (SetAny(config, kPrefix, all, Listed(plan.nearest))) {
     VideoLog(L"%s,Fourth setting format success!\n", kPrefix);
     return 1;
   }
@@ -143,7 +162,7 @@ int CDSCapture::SetValidFormatMjpgCapa(int width, int height, int, IAMStreamConf
   if (SetFirstExact(config, kPrefix, all, plan)) return 1;
   if (!plan.nearest) return 0;
   VideoLog(L"%s,Second setting format failed!\n", kPrefix);
-  if (SetAny(config, all, Listed(plan.nearest))) {
+  if (SetAny(config, kPrefix, all, Listed(plan.nearest))) {
     VideoLog(L"%s,Third setting format success!\n", kPrefix);
     return 1;
   }
@@ -203,11 +222,9 @@ int CDSCapture::SetValidFormatForce(int width, int height, int frameRate, IAMStr
     info->bmiHeader.biCompression = attempt.compression;
     info->bmiHeader.biSizeImage =
         static_cast<DWORD>(int64_t{width} * height * attempt.bitCount / 8);
-    // A device's driver may fault here.
-    if (!RunGuarded([&] { result = config->SetFormat(type.get()); })) {
-      VideoLog(L"%s,Occured exception when setting format!\n", kPrefix);
-      return 0;
-    }
+    const std::optional<HRESULT> set = GuardedSetFormat(config, kPrefix, type.get());
+    if (!set) return 0;
+    result = *set;
     VideoLog(L"%s,%s\n", kPrefix, attempt.message);
     if (SUCCEEDED(result)) break;
   }

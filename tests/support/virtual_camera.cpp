@@ -25,6 +25,7 @@ namespace {
 // Distinct pictures that the camera cycles through.
 constexpr int kPictureCycle = 6;
 constexpr long kCameraBuffers = 4;
+constexpr uint8_t kPaddingByte = 0xA5;
 
 // {5C2CD55A-92AD-4999-8666-912BD3E70001}, the camera's own.
 constexpr CLSID kCameraClassId = {
@@ -38,7 +39,7 @@ BITMAPINFOHEADER HeaderOf(const CameraFormat& format) {
   header.biPlanes = 1;
   header.biBitCount = static_cast<WORD>(format.bitCount);
   header.biCompression = format.compression;
-  header.biSizeImage = CameraPictureSize(header);
+  header.biSizeImage = format.imageSize ? format.imageSize : CameraPictureSize(header);
   return header;
 }
 
@@ -374,7 +375,12 @@ void CameraPin::PreparePictures() {
   const VIDEOINFOHEADER* info = DirectShow::VideoInfoOf(type);
   if (!info) return;
   for (int frame = 0; frame < kPictureCycle; ++frame) {
-    pictures_.push_back(CameraPicture(info->bmiHeader, frame, camera_.settings.flaws));
+    std::vector<uint8_t> picture = CameraPicture(info->bmiHeader, frame, camera_.settings.flaws);
+    // Padding that a decoder would ignore.
+    if (!picture.empty() && picture.size() < info->bmiHeader.biSizeImage) {
+      picture.resize(info->bmiHeader.biSizeImage, kPaddingByte);
+    }
+    pictures_.push_back(std::move(picture));
   }
 }
 

@@ -31,6 +31,9 @@ struct CameraFormat {
   bool videoInfo = true;               // Else the capability has a format type of another kind.
   bool refused = false;                // SetFormat fails for it.
   bool faults = false;                 // SetFormat ends in a processor fault for it.
+  // The header's image size, and the length of every frame; above the picture's size it pads the
+  // frame. 0 for the picture's size.
+  DWORD imageSize = 0;
 };
 
 // One picture control of the process amplifier.

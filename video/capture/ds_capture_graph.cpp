@@ -260,7 +260,8 @@ bool CDSCapture::ReadConnectedFormat(const CaptureParams* params) {
       static_cast<int>(format_.biBitCount), static_cast<unsigned>(format_.biCompression),
       static_cast<int>(format_.biPlanes), static_cast<unsigned>(format_.biSizeImage),
       FrameRateOf(*info));
-  if (const DWORD expected = ExpectedImageSize(format_); format_.biSizeImage != expected) {
+  // A larger image size is padding that every sample carries, as cameras pad planar frames.
+  if (const DWORD expected = ExpectedImageSize(format_); format_.biSizeImage < expected) {
     VideoLog(L"<CDSCapture::BuildCaptureGraph>,Invalid Image Size:%u,Correct Image Size:%u.\n",
              static_cast<unsigned>(format_.biSizeImage), static_cast<unsigned>(expected));
     format_.biSizeImage = expected;

@@ -2,6 +2,7 @@
 
 #include <libyuv/scale.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -153,9 +154,10 @@ int CVideoProcessor::SetParam(const BITMAPINFOHEADER* input, int frameRate, int 
 
   const bool planar = YImageFilter::ImgFormat_IsPlanar420(&input_, &processing_);
   // A planar frame is worked on in place and the scratch buffer holds one: the caller's image size,
-  // which may be 0 or short, would leave either too small.
+  // which may be 0 or short, would leave either too small. Cameras and decoders pad planar frames,
+  // and a larger image size is the length of a padded one.
   if (planar) processing_.biSizeImage = static_cast<DWORD>(FrameBytes(processing_));
-  inputLength_ = planar ? processing_.biSizeImage : ImageSize(input_);
+  inputLength_ = planar ? std::max(input_.biSizeImage, processing_.biSizeImage) : ImageSize(input_);
   convert_ = !planar || flip;
   if (convert_) {
     if (!converter_) converter_.reset(YImageFilter::ImgConverter_Create());
@@ -282,8 +284,9 @@ void CVideoProcessor::ProcessFrame(YFlexBuffer& buffer) {
     YImageFilter::ImgConverter_Convert(converter_.get(), frame, static_cast<int>(length),
                                        inputStride_, scratch_.get(), input_.biWidth);
     frame = scratch_.get();
-    length = processing_.biSizeImage;
   }
+  // The picture, without the padding that a planar frame may carry.
+  length = processing_.biSizeImage;
   const int width = processing_.biWidth;
   if (deinterlace_) YImageFilter::ImgDeinterlace420(frame, width, processing_.biHeight);
   texts_.DrawOnFrame(frame, width);

@@ -11,6 +11,13 @@
 
 using YBASELIB::YAutoLock;
 
+namespace {
+
+// What a camera's padding holds; no part of the picture.
+constexpr uint8_t kPaddingByte = 0xA5;
+
+}  // namespace
+
 void PacketCollector::OnPacket(void* user, const uint8_t* packet, uint32_t length,
                                uint32_t keyFrame) {
   auto* const self = static_cast<PacketCollector*>(user);
@@ -81,8 +88,12 @@ std::vector<uint8_t> MovingPictureIn(const BITMAPINFOHEADER& format, int frame) 
   const int width = format.biWidth;
   const int height = std::abs(format.biHeight);
   std::vector<uint8_t> i420 = MovingPictureI420(width, height, frame);
-  if (format.biCompression == FourCc("I420")) return i420;
-  if (format.biCompression == FourCc("YV12")) return SwapChromaPlanes(i420);
+  if (format.biCompression == FourCc("I420") || format.biCompression == FourCc("YV12")) {
+    if (format.biCompression == FourCc("YV12")) i420 = SwapChromaPlanes(i420);
+    // Padded, as cameras pad them.
+    if (i420.size() < format.biSizeImage) i420.resize(format.biSizeImage, kPaddingByte);
+    return i420;
+  }
   if (format.biCompression == BI_RGB)
     return MovingPictureRgb(width, height, frame, format.biBitCount);
   const BITMAPINFOHEADER from = I420Format(width, height);

@@ -47,7 +47,8 @@ int PacketHeight(const VideoPacket& packet);
 int BrightestLuma(const std::vector<uint8_t>& picture, int width, int x, int y, int side);
 
 // A frame of the moving test picture in any format that the image library writes: "I420",
-// "YV12", "YUY2", "UYVY", "NV12", or RGB by bit count (bottom-up, rows padded to 4 bytes).
+// "YV12", "YUY2", "UYVY", "NV12", or RGB by bit count (bottom-up, rows padded to 4 bytes). A planar
+// 4:2:0 frame is padded to the format's image size when that is larger.
 std::vector<uint8_t> MovingPictureIn(const BITMAPINFOHEADER& format, int frame);
 
 // The picture turned upside down.

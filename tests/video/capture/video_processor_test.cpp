@@ -118,6 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The picture decides how long a planar frame is, whatever its header says.
         InputCase{"I420WithoutImageSizeFlipped", WithImageSize(I420Format(kWidth, kHeight), 0), 1,
                   true},
+        // Cameras and decoders pad planar frames, and the header's image size says so.
+        InputCase{"I420Padded",
+                  WithImageSize(I420Format(kWidth, kHeight), kWidth* kHeight * 3 / 2 + 4096), 0,
+                  false},
+        InputCase{"YV12PaddedFlipped",
+                  WithImageSize(MakeBitmapFormat(FourCc("YV12"), 12, kWidth, kHeight),
+                                kWidth* kHeight * 3 / 2 + 100),
+                  1, true},
         InputCase{"YV12WithShortImageSize",
                   WithImageSize(MakeBitmapFormat(FourCc("YV12"), 12, kWidth, kHeight), 100), 0,
                   false}),

@@ -53,6 +53,11 @@ BITMAPINFOHEADER WithSize(BITMAPINFOHEADER format, SIZE size) {
   return format;
 }
 
+// The converter counts the rows converted, but answers for NV12 and NV21 with libyuv's status.
+bool Converted(const BITMAPINFOHEADER& input, int result) {
+  return IsSemiPlanar420(input.biCompression) ? result == 0 : result > 0;
+}
+
 void Scale420(const uint8_t* from, const BITMAPINFOHEADER& fromFormat, uint8_t* to,
               const BITMAPINFOHEADER& toFormat) {
   const int fw = fromFormat.biWidth;
@@ -101,7 +106,7 @@ void CVideoProcessor::ReleaseResources() {
   scratch_.reset();
   scratchSize_ = 0;
   converter_.reset();
-  deinterlace_ = denoise_ = convert_ = encoderOpen_ = false;
+  deinterlace_ = denoise_ = convert_ = conversionRefused_ = encoderOpen_ = false;
   settings_ = {};
   input_ = processing_ = encoding_ = {};
   inputLength_ = 0;
@@ -173,6 +178,7 @@ int CVideoProcessor::SetParam(const BITMAPINFOHEADER* input, int frameRate, int 
   }
 
   if (inputChanged) {
+    conversionRefused_ = false;
     texts_.SetFormat(&processing_);
     if (renderManager_) LocalVideoRenderManager_SetFormat(renderManager_, &processing_);
   }
@@ -281,8 +287,18 @@ void CVideoProcessor::ProcessFrame(YFlexBuffer& buffer) {
 
   if (convert_) {
     if (!converter_ || !scratch_) return;
-    YImageFilter::ImgConverter_Convert(converter_.get(), frame, static_cast<int>(length),
-                                       inputStride_, scratch_.get(), input_.biWidth);
+    const int result =
+        YImageFilter::ImgConverter_Convert(converter_.get(), frame, static_cast<int>(length),
+                                           inputStride_, scratch_.get(), input_.biWidth);
+    if (!Converted(input_, result)) {
+      // The scratch buffer holds an older picture, or none: nothing is sent.
+      if (!conversionRefused_) {
+        VideoLog(L"Failed to convert video frame,input compression = %u,size = %u.\n",
+                 input_.biCompression, length);
+      }
+      conversionRefused_ = true;
+      return;
+    }
     frame = scratch_.get();
   }
   // The picture, without the padding that a planar frame may carry.

@@ -78,6 +78,7 @@ class CVideoProcessor : public YBASELIB::YThread {
   bool deinterlace_ = false;
   bool denoise_ = false;
   bool convert_ = false;
+  bool conversionRefused_ = false;  // Said once for the input format.
   CVideoTextWriter texts_;
 
   BITMAPINFOHEADER input_ = {};       // With positive sides.

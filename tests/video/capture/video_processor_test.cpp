@@ -262,6 +262,32 @@ TEST_F(VideoProcessorTest, RefusesBadSettingsAndFramesOfTheWrongSize) {
   }
 }
 
+TEST_F(VideoProcessorTest, AFrameThatCannotBeConvertedIsNotSent) {
+  // Its header gives a YUY2 frame 100 bytes, which the converter refuses.
+  ASSERT_EQ(Configure(WithImageSize(MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight), 100)),
+            1);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  const std::vector<uint8_t> frame(100, 0x80);
+  const auto push = [&] {
+    VideoProcessor_PushFrame(processor_.get(), 0, frame.data(), 100);
+    time_.Advance(100);
+    Sleep(5);
+  };
+  const std::wstring refusal = L"Failed to convert video frame,input compression = " +
+                               std::to_wstring(FourCc("YUY2")) + L",size = 100.";
+  ASSERT_TRUE(WaitUntil([&] {
+    push();
+    return TimesLogged(refusal) > 0;
+  })) << VideoLibrary::Log().Text();
+  for (int more = 0; more < 5; ++more) push();
+
+  // Frames that convert follow them, and only theirs come out.
+  ASSERT_EQ(Configure(MakeBitmapFormat(FourCc("YUY2"), 16, 320, 240)), 1);
+  ASSERT_TRUE(PushUntil(2));
+  EXPECT_EQ(TimesLogged(refusal), 1);
+  for (const VideoPacket& packet : packets_.Packets()) EXPECT_EQ(PacketWidth(packet), 320);
+}
+
 TEST(VideoProcessorFlat, NullHandlesDoNothingAndDestroyClearsTheHandle) {
   const VideoLibrary library;
   EXPECT_EQ(VideoProcessor_SetParam(nullptr, nullptr, 15, 0, 0, 0, nullptr), 0);

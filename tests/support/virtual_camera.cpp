@@ -145,6 +145,8 @@ class CameraPin : public WithInterfaces<CategorizedPin<DirectShow::OutputPin>, I
   void Push(int frame, REFERENCE_TIME start, REFERENCE_TIME duration);
   void PreparePictures();
   REFERENCE_TIME FrameTime() const;
+  // Frame `frame` of the test picture in the pin's format, padded to its image size.
+  std::vector<uint8_t> Picture(int frame) const;
 
  protected:
   void* FindInterface(REFIID iid) override;
@@ -374,21 +376,29 @@ void CameraPin::PreparePictures() {
   const MediaType type = Type();
   const VIDEOINFOHEADER* info = DirectShow::VideoInfoOf(type);
   if (!info) return;
-  for (int frame = 0; frame < kPictureCycle; ++frame) {
-    std::vector<uint8_t> picture = CameraPicture(info->bmiHeader, frame, camera_.settings.flaws);
-    // Padding that a decoder would ignore.
-    if (!picture.empty() && picture.size() < info->bmiHeader.biSizeImage) {
-      picture.resize(info->bmiHeader.biSizeImage, kPaddingByte);
-    }
-    pictures_.push_back(std::move(picture));
+  for (int frame = 0; frame < kPictureCycle; ++frame) pictures_.push_back(Picture(frame));
+}
+
+std::vector<uint8_t> CameraPin::Picture(int frame) const {
+  const MediaType type = Type();
+  const VIDEOINFOHEADER* info = DirectShow::VideoInfoOf(type);
+  if (!info) return {};
+  std::vector<uint8_t> picture = CameraPicture(info->bmiHeader, frame, camera_.settings.flaws);
+  // Padding that a decoder would ignore.
+  if (!picture.empty() && picture.size() < info->bmiHeader.biSizeImage) {
+    picture.resize(info->bmiHeader.biSizeImage, kPaddingByte);
   }
+  return picture;
 }
 
 void CameraPin::Push(int frame, REFERENCE_TIME start, REFERENCE_TIME duration) {
   if (pictures_.empty()) return;
   const ComPtr<IMediaSample> sample = GetSample();
   if (!sample) return;
-  const std::vector<uint8_t>& picture = pictures_[static_cast<size_t>(frame) % pictures_.size()];
+  std::vector<uint8_t> fresh;
+  if (camera_.settings.stepped) fresh = Picture(frame);
+  const std::vector<uint8_t>& picture =
+      camera_.settings.stepped ? fresh : pictures_[static_cast<size_t>(frame) % pictures_.size()];
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) ||
       static_cast<size_t>(sample->GetSize()) < picture.size()) {
@@ -543,10 +553,15 @@ void CameraFilterImpl::Stream() {
   const REFERENCE_TIME frameTime = outputs.empty() ? 333'333 : outputs.front()->FrameTime();
   const ULONGLONG startMs = GetTickCount64();
   for (int frame = 0;; ++frame) {
-    const ULONGLONG dueMs = startMs + static_cast<ULONGLONG>(frame * frameTime / 10'000);
-    const ULONGLONG nowMs = GetTickCount64();
-    const DWORD waitMs = dueMs > nowMs ? static_cast<DWORD>(dueMs - nowMs) : 0;
-    if (WaitForSingleObject(stop_.get(), waitMs) != WAIT_TIMEOUT) break;
+    if (settings.stepped) {
+      const HANDLE events[] = {stop_.get(), state.Steps()};
+      if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;
+    } else {
+      const ULONGLONG dueMs = startMs + static_cast<ULONGLONG>(frame * frameTime / 10'000);
+      const ULONGLONG nowMs = GetTickCount64();
+      const DWORD waitMs = dueMs > nowMs ? static_cast<DWORD>(dueMs - nowMs) : 0;
+      if (WaitForSingleObject(stop_.get(), waitMs) != WAIT_TIMEOUT) break;
+    }
     if (State() != State_Running) continue;  // A paused camera drops its frames.
     const REFERENCE_TIME start = StreamTime().value_or(frame * frameTime);
     for (CameraPin* pin : outputs) pin->Push(frame, start, frameTime);

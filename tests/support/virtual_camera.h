@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/base/lock.h"
+#include "platform/owned.h"
 #include "tests/support/camera_pictures.h"
 #include "tests/support/registered_class.h"
 
@@ -68,6 +69,9 @@ struct CameraSettings {
   int capabilitySize = sizeof(VIDEO_STREAM_CONFIG_CAPS);
   PictureFlaws flaws;       // Of its YUV pictures.
   bool previewPin = false;  // A second output, of the preview category.
+  // Delivers a frame only when CameraState::Step allows one, and makes each anew for its number:
+  // no two frames are alike. Else 30 a second of the frame time, from a cycle of six pictures.
+  bool stepped = false;
   bool streamConfig = true;
   bool procAmp = true;
   std::map<long, CameraControl> controls;  // By VideoProcAmpProperty; none means unsupported.
@@ -108,6 +112,11 @@ class CameraState {
   std::atomic<int> runs = 0;              // Successful runs of its filters.
   std::atomic<bool> refusesRuns = false;  // Set by a test: the device fails to start until cleared.
 
+  // Lets a stepped camera deliver one more frame. One allowed while the camera is not running is
+  // dropped, as a paused camera drops its frames.
+  void Step() { ReleaseSemaphore(steps_.get(), 1, nullptr); }
+  HANDLE Steps() const { return steps_.get(); }
+
   // The format that SetFormat took last; empty before.
   BITMAPINFOHEADER CurrentFormat();
   std::vector<BITMAPINFOHEADER> FormatsSet();
@@ -132,6 +141,9 @@ class CameraState {
   std::vector<Route> routes_;
   std::map<std::pair<int, long>, long> routed_;
   std::map<std::wstring, CLSID> peers_;
+
+ private:
+  OwnedHandle steps_{CreateSemaphoreW(nullptr, 0, LONG_MAX, nullptr)};
 };
 
 // What the stand-in decoders were asked to do.

@@ -55,6 +55,15 @@ int PacketHeight(const VideoPacket& packet) {
   return VideoPacketHeader::Read(packet.data()).height;
 }
 
+std::vector<VideoPacket> FromKeyFrameOfSize(const std::vector<VideoPacket>& packets, int width,
+                                            int height) {
+  const auto first = std::ranges::find_if(packets, [&](const VideoPacket& packet) {
+    const VideoPacketHeader header = VideoPacketHeader::Read(packet.data());
+    return header.keyFrame && header.width == width && header.height == height;
+  });
+  return {first, packets.end()};
+}
+
 std::vector<std::vector<uint8_t>> DecodePictures(const std::vector<VideoPacket>& packets) {
   if (packets.empty()) return {};
   const int width = PacketWidth(packets.front());

@@ -43,6 +43,11 @@ std::vector<uint8_t> DecodeLastPicture(const std::vector<VideoPacket>& packets);
 int PacketWidth(const VideoPacket& packet);
 int PacketHeight(const VideoPacket& packet);
 
+// The packets from the first key frame of that size on; none without one. Once the size changes,
+// a packet of the last size may still come, and a decoder starts at a key frame.
+std::vector<VideoPacket> FromKeyFrameOfSize(const std::vector<VideoPacket>& packets, int width,
+                                            int height);
+
 // The brightest luma within a corner's square of `side` pixels at (x, y) of an "I420" picture.
 int BrightestLuma(const std::vector<uint8_t>& picture, int width, int x, int y, int side);
 

@@ -31,6 +31,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kTextX = 30;
 constexpr int kTextY = 22;
 constexpr int kTextLuma = 160;
+// How long a frame's packet is waited for before the next frame is let through.
+constexpr DWORD kPacketWaitMs = 500;
 
 int TimesLogged(const std::wstring& piece) { return VideoLibrary::Log().TimesLogged(piece); }
 
@@ -82,19 +84,22 @@ class CaptureTest : public testing::Test {
     VideoCapEncDS_SetLocalRenderManager(capture_.get(), preview_);
   }
 
-  // Clears the packets so far and waits for `count` more.
-  bool WaitForPackets(size_t count) {
-    packets_.Clear();
-    return WaitUntil([&] { return packets_.Count() >= count; });
+  // Waits for `count` packets of that size from its first key frame on. The packets are cleared
+  // before a change, not after it, where the new key frame could go with them.
+  bool WaitForPackets(size_t count, int width, int height) {
+    return WaitUntil(
+        [&] { return FromKeyFrameOfSize(packets_.Packets(), width, height).size() >= count; });
   }
 
-  // The last picture of the packets, with its size, checked for the test picture. The text is
-  // where the tests put it, in the red corner.
+  // The last picture of those packets checked for the test picture, and that they are of that size.
+  // The text is where the tests put it, in the red corner.
   void ExpectPicture(int width, int height, bool withText, bool upsideDown = false) {
-    const std::vector<VideoPacket> packets = packets_.Packets();
+    const std::vector<VideoPacket> packets = FromKeyFrameOfSize(packets_.Packets(), width, height);
     ASSERT_FALSE(packets.empty());
-    EXPECT_EQ(PacketWidth(packets.front()), width);
-    EXPECT_EQ(PacketHeight(packets.front()), height);
+    for (const VideoPacket& packet : packets) {
+      EXPECT_EQ(PacketWidth(packet), width);
+      EXPECT_EQ(PacketHeight(packet), height);
+    }
     std::vector<uint8_t> picture = DecodeLastPicture(packets);
     ASSERT_FALSE(picture.empty());
     // The text goes on the picture as it is encoded, flipped or not.
@@ -103,6 +108,19 @@ class CaptureTest : public testing::Test {
     }
     if (upsideDown) picture = FlippedI420(picture, width, height);
     EXPECT_EQ(WrongCornersI420(picture, width, height), "");
+  }
+
+  // Lets the stepped camera deliver a frame, 100 ms of the fake clock after the last, and waits for
+  // its packet, until `count` have come out. A frame may give none: each frame-rate control refuses
+  // the first that it sees. The next frame follows it then.
+  bool StepUntil(FakeClock& time, size_t count) {
+    return WaitUntil([&] {
+      const size_t before = packets_.Count();
+      time.Advance(100);
+      cameras_->State(0).Step();
+      WaitUntil([&] { return packets_.Count() > before; }, kPacketWaitMs);
+      return packets_.Count() >= count;
+    });
   }
 
   const ComApartment apartment_;
@@ -135,7 +153,7 @@ TEST_P(EveryRoad, PacketsAndPreviewShowTheCamerasPictureWithItsText) {
   ShowPreview();
   VideoCapEncDS_SetTextEx(capture_.get(), L"KZ", kWhite, 1, 8, kTextX, kTextY);
   VideoCapEncDS_EnableEncode(capture_.get(), 1);
-  ASSERT_TRUE(WaitForPackets(4));
+  ASSERT_TRUE(WaitForPackets(4, road.encoded.cx, road.encoded.cy));
   ExpectPicture(road.encoded.cx, road.encoded.cy, true, road.upsideDown);
   EXPECT_TRUE(VideoLibrary::Log().Contains(road.logged)) << road.logged;
 
@@ -240,7 +258,7 @@ TEST_F(CaptureTest, TheAlternativeGraphBuildDeliversThePictureToTheProcessor) {
   VideoProcessor_SetLocalRenderManager(processor.get(), preview_);
   VideoProcessor_SetTextEx(processor.get(), L"KZ", kWhite, 1, 8, kTextX, kTextY);
   VideoProcessor_EnableEncode(processor.get(), 1);
-  ASSERT_TRUE(WaitForPackets(4));
+  ASSERT_TRUE(WaitForPackets(4, 320, 240));
   ExpectPicture(320, 240, true);
   // The renderer filter's own window, which shows nothing, comes up when the graph runs.
   ShowWindow(FindWindowW(L"TextRendererBaseClass", nullptr), SW_HIDE);
@@ -295,9 +313,10 @@ TEST_F(CaptureTest, TheProcessorDeinterlacesWhatACaptureCardDelivers) {
   ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
   EXPECT_TRUE(VideoLibrary::Log().Contains(L"deinterlace = 1"));
   VideoCapEncDS_EnableEncode(capture_.get(), 1);
-  ASSERT_TRUE(WaitForPackets(3));
+  ASSERT_TRUE(WaitForPackets(3, 720, 576));
   ExpectPicture(720, 576, false);
-  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  const std::vector<uint8_t> picture =
+      DecodeLastPicture(FromKeyFrameOfSize(packets_.Packets(), 720, 576));
   ASSERT_FALSE(picture.empty());
   EXPECT_NEAR(FieldDifference(picture, 720, 576), 0, 3);
 }
@@ -329,8 +348,9 @@ TEST_F(CaptureTest, AWebcamOfTheSameSizeIsNotDeinterlaced) {
   EXPECT_TRUE(VideoLibrary::Log().Contains(L"deinterlace = 0"));
   EXPECT_FALSE(VideoLibrary::Log().Contains(L"deinterlace = 1"));
   VideoCapEncDS_EnableEncode(capture_.get(), 1);
-  ASSERT_TRUE(WaitForPackets(3));
-  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  ASSERT_TRUE(WaitForPackets(3, 720, 576));
+  const std::vector<uint8_t> picture =
+      DecodeLastPicture(FromKeyFrameOfSize(packets_.Packets(), 720, 576));
   ASSERT_FALSE(picture.empty());
   EXPECT_LT(FieldDifference(picture, 720, 576), -30);
 }
@@ -363,8 +383,12 @@ double TemporalNoise(const std::vector<std::vector<uint8_t>>& pictures, int widt
 }
 
 TEST_F(CaptureTest, TheProcessorTakesTheNoiseOutOfTheCamerasPicture) {
+  // One frame at a time, each with noise of its own, and its packet awaited: a busy encoder drops
+  // no frame then.
   CameraSettings noisy = UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}});
   noisy.flaws.noise = 2;
+  noisy.stepped = true;
+  FakeClock time;
   double noise[2] = {};
   for (const int denoise : {0, 1}) {
     SCOPED_TRACE(denoise);
@@ -373,7 +397,7 @@ TEST_F(CaptureTest, TheProcessorTakesTheNoiseOutOfTheCamerasPicture) {
     // The last capture is gone, and this one encodes nothing yet.
     packets_.Clear();
     VideoCapEncDS_EnableEncode(capture_.get(), 1);
-    ASSERT_TRUE(WaitUntil([&] { return packets_.Count() >= 10; }));
+    ASSERT_TRUE(StepUntil(time, 10));
     const std::vector<std::vector<uint8_t>> pictures = DecodePictures(packets_.Packets());
     ASSERT_FALSE(pictures.empty());
     noise[denoise] = TemporalNoise(pictures, 320, 240);
@@ -390,26 +414,29 @@ TEST_F(CaptureTest, SizeDeviceAndWindowChangeWhileFramesFlow) {
        Settings(320, 240));
   ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
   VideoCapEncDS_EnableEncode(capture_.get(), 1);
-  ASSERT_TRUE(WaitForPackets(2));
+  ASSERT_TRUE(WaitForPackets(2, 320, 240));
   ExpectPicture(320, 240, false);
 
   // Another size restarts the capture at that size.
+  packets_.Clear();
   CapEncParams settings = Settings(640, 480);
   ASSERT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
-  ASSERT_TRUE(WaitForPackets(2));
+  ASSERT_TRUE(WaitForPackets(2, 640, 480));
   ExpectPicture(640, 480, false);
 
   // The far end's window shrinks: the same capture, encoded smaller.
+  packets_.Clear();
   ASSERT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(capture_.get(), 320, 240), 1);
-  ASSERT_TRUE(WaitForPackets(2));
+  ASSERT_TRUE(WaitForPackets(2, 320, 240));
   ExpectPicture(320, 240, false);
   ASSERT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(capture_.get(), 0, 0), 1);
 
   // Another device.
+  packets_.Clear();
   settings = Settings(176, 144);
   settings.capture.DeviceIndex = 1;
   ASSERT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
-  ASSERT_TRUE(WaitForPackets(2));
+  ASSERT_TRUE(WaitForPackets(2, 176, 144));
   ExpectPicture(176, 144, false);
   EXPECT_EQ(cameras_->State(0).threadsRunning, 0);
 

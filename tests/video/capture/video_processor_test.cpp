@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kTextLuma = 160;
 constexpr int kTextX = 18;
 constexpr int kTextY = 12;
+// How long a frame's packet is waited for before the next frame is pushed.
+constexpr DWORD kPacketWaitMs = 500;
 
 int TimesLogged(const std::wstring& piece) { return VideoLibrary::Log().TimesLogged(piece); }
 
@@ -40,17 +43,23 @@ class VideoProcessorTest : public testing::Test {
                                    &settings);
   }
 
-  // Pushes frames at 10 a second of the fake clock until `packets` have come out.
-  bool PushUntil(size_t packets) {
+  // Pushes a frame, 100 ms of the fake clock after the last, and waits for its packet, until
+  // `done`. A frame may give none: each frame-rate control refuses the first that it sees, and a
+  // frame that comes while the last is still at work is dropped. The next frame follows it then.
+  bool PushUntil(const std::function<bool()>& done) {
     int frame = 0;
     return WaitUntil([&] {
+      const size_t before = packets_.Count();
       const std::vector<uint8_t> picture = MovingPictureIn(input_, frame++);
       VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
                                static_cast<uint32_t>(picture.size()));
       time_.Advance(100);
-      Sleep(5);
-      return packets_.Count() >= packets;
+      WaitUntil([&] { return packets_.Count() > before; }, kPacketWaitMs);
+      return done();
     });
+  }
+  bool PushUntil(size_t packets) {
+    return PushUntil([&] { return packets_.Count() >= packets; });
   }
 
   VideoLibrary library_;
@@ -191,11 +200,17 @@ TEST_F(VideoProcessorTest, FollowsTheFarWindowWithSizeAndBitrate) {
   // The encoder opens with the scaled rate.
   EXPECT_TRUE(VideoLibrary::Log().Contains(L"Bitrate = 213507")) << VideoLibrary::Log().Text();
 
+  // Only the packet that was on its way may still be of the old size.
   packets_.Clear();
-  ASSERT_TRUE(PushUntil(3));
-  std::vector<VideoPacket> packets = packets_.Packets();
-  EXPECT_EQ(PacketWidth(packets.front()), 320);
-  EXPECT_EQ(PacketHeight(packets.front()), 240);
+  ASSERT_TRUE(
+      PushUntil([&] { return FromKeyFrameOfSize(packets_.Packets(), 320, 240).size() >= 3; }));
+  const std::vector<VideoPacket> all = packets_.Packets();
+  const std::vector<VideoPacket> packets = FromKeyFrameOfSize(all, 320, 240);
+  EXPECT_LE(all.size() - packets.size(), 1u);
+  for (const VideoPacket& packet : packets) {
+    EXPECT_EQ(PacketWidth(packet), 320);
+    EXPECT_EQ(PacketHeight(packet), 240);
+  }
   const std::vector<uint8_t> picture = DecodeLastPicture(packets);
   EXPECT_EQ(WrongCornersI420(picture, 320, 240), "");
 }

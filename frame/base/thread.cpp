@@ -28,10 +28,13 @@ bool YThread::Start(BOOL waitForStart, YThread* runObject) try {
   auto launch = std::make_unique<Launch>(Launch{runObject ? runObject : this, started});
 
   // Suspended until its handle is stored: an object that deletes itself may be gone right after.
+  // The id is kept only for a thread that exists.
+  unsigned id = 0;
   const auto thread = reinterpret_cast<HANDLE>(
-      _beginthreadex(nullptr, 0, ThreadEntry, launch.get(), CREATE_SUSPENDED, &threadId_));
+      _beginthreadex(nullptr, 0, ThreadEntry, launch.get(), CREATE_SUSPENDED, &id));
   if (!thread) return false;
   static_cast<void>(launch.release());  // The thread's now.
+  threadId_ = id;
   thread_ = thread;
   ResumeThread(thread);
 

@@ -69,9 +69,11 @@ TEST(YThread, DeletesItselfWhenAsked) {
 
 std::atomic<int> g_threadsRefused = 0;
 
+// Leaves an id behind, as nothing promises that a refused start keeps its hands off it.
 uintptr_t __cdecl RefuseThread(void*, unsigned, _beginthreadex_proc_type, void*, unsigned,
-                               unsigned*) {
+                               unsigned* threadId) {
   ++g_threadsRefused;
+  if (threadId) *threadId = 0xDEAD;
   errno = EAGAIN;
   return 0;
 }

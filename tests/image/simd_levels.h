@@ -50,13 +50,19 @@ inline std::string SimdLevelsLine(YImageFilter::SimdLevel highest) {
   return line;
 }
 
-// Prints once for each test which levels ran, so that those which this processor lacks do not go
-// unseen.
+// Prints once for each run of a test which levels ran, so that those which this processor lacks do
+// not go unseen. The test's result keeps the line too: a repeated run starts with a clear result,
+// where a test's identity would stay the same.
 inline void ReportSimdLevels(YImageFilter::SimdLevel highest) {
-  static const testing::TestInfo* reported = nullptr;
-  const testing::TestInfo* const test = testing::UnitTest::GetInstance()->current_test_info();
-  if (std::exchange(reported, test) == test) return;
-  std::printf("%s\n", SimdLevelsLine(highest).c_str());
+  constexpr const char* kKey = "simd_levels";
+  const testing::TestResult& result =
+      *testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = 0; i < result.test_property_count(); ++i) {
+    if (std::string(result.GetTestProperty(i).key()) == kKey) return;
+  }
+  const std::string line = SimdLevelsLine(highest);
+  testing::Test::RecordProperty(kKey, line);
+  std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
 

@@ -14,6 +14,22 @@ die() {
   exit 1
 }
 
+# check_options USAGE ARG...: prints USAGE and ends the script when an ARG is --help or -h, and
+# refuses any other ARG that begins with a dash. A command calls it over the words that are its own
+# before it does anything else.
+check_options() {
+  local argument
+  for argument in "${@:2}"; do
+    case $argument in
+      --help | -h)
+        printf '%s\n' "$1"
+        exit 0
+        ;;
+      -*) die "unknown option $argument; see --help" ;;
+    esac
+  done
+}
+
 check_target() {
   [[ $1 == win32 || $1 == win64 ]] || die "unknown target '$1': use win32 or win64"
 }

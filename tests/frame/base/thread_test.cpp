@@ -57,7 +57,9 @@ TEST(YThread, RunsAnotherObjectsBody) {
 }
 
 TEST(YThread, DeletesItselfWhenAsked) {
+  // Static for the destructor to see, so cleared for a repeated run.
   static YEvent deleted;
+  deleted.Reset();
   struct Brief : YThread {
     ~Brief() override { deleted.Set(); }
   };
@@ -79,6 +81,7 @@ uintptr_t __cdecl RefuseThread(void*, unsigned, _beginthreadex_proc_type, void*,
 }
 
 TEST(YThread, ReportsThatItCouldNotStart) {
+  g_threadsRefused = 0;
   MessageThread thread;
   {
     const ImportPatch noThreads(GetModuleHandleW(nullptr), "_beginthreadex",

@@ -22,6 +22,11 @@ namespace {
 // both sides' groups within one of its blocks, and the bank small.
 bool ServesOutputRate(uint32_t rate) {
   using YRESAMPLE::ResampleStream;
+  if (rate > CAudioGroup::kMaxOutputRate) {
+    PrintWide(L"An output rate of %u Hz is not supported: the highest is %u Hz.\n", rate,
+              CAudioGroup::kMaxOutputRate);
+    return false;
+  }
   if (ResampleStream::Serves(kCodecSampleRate, rate) &&
       ResampleStream::Serves(rate, kCodecSampleRate)) {
     return true;

@@ -16,9 +16,14 @@ namespace YAUDIOFILTER {
 // methods. Those that take a sender's id return 0 for an unknown one.
 class CAudioGroup {
  public:
+  // No sound card plays faster, and beyond it the resampler's bank and each frame's output would
+  // grow with the rate.
+  static constexpr uint32_t kMaxOutputRate = 384000;
+
   virtual ~CAudioGroup() = default;
 
-  // Only 16-bit mono PCM, at a rate that the resampler serves from and to the codec rate.
+  // Only 16-bit mono PCM, up to kMaxOutputRate, at a rate that the resampler serves from and to
+  // the codec rate. A format that is refused leaves the group as it was.
   bool Init(const WAVEFORMATEX* output);
 
   // The new sender's id, or 0. Ids are not used again until their counter wraps.

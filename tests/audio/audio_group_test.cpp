@@ -60,6 +60,33 @@ TEST(AudioGroup, RefusesARateThatTheResamplerCannotServe) {
   }
 }
 
+TEST(AudioGroup, RefusesARateAbove384kHzAndKeepsTheFormatItHad) {
+  const WAVEFORMATEX highest = PcmFormat(CAudioGroup::kMaxOutputRate);
+  CAudioGroup* group = YAudio_Group_Create(&highest);
+  EXPECT_NE(group, nullptr);
+  YAudio_Group_Destroy(&group);
+
+  TestGroup working(48000);
+  const uint32_t source = working.AddSource();
+  const std::vector<Packet> packets = TonePackets(440, 400);
+  for (const Packet& packet : std::span(packets).first(4)) working.Put(source, packet);
+  EXPECT_GT(Rms(working.Play(60)), 1000);
+  // But for the first, multiples of the codec rate, which the resampler serves up to 65536 kHz.
+  for (const uint32_t rate : {384001u, 400000u, 768000u, 65536000u}) {
+    const WAVEFORMATEX format = PcmFormat(rate);
+    EXPECT_EQ(PrintedBy([&] { group = YAudio_Group_Create(&format); }),
+              "An output rate of " + std::to_string(rate) +
+                  " Hz is not supported: the highest is 384000 Hz.\n");
+    EXPECT_EQ(group, nullptr) << rate;
+    YAudio_Group_Destroy(&group);
+    EXPECT_FALSE(working.get()->Init(&format)) << rate;
+  }
+  for (const Packet& packet : std::span(packets).subspan(4)) working.Put(source, packet);
+  const Samples played = working.Play(300);
+  EXPECT_NEAR(PitchOf(std::span(played).subspan(4800), 48000), 440, 1);
+  EXPECT_GT(working.AddSource(), source);
+}
+
 TEST(AudioGroup, ANullHandleOrAnUnknownSenderDoesNothing) {
   const TestGroup empty(16000);
   uint8_t bytes[8] = {};

@@ -178,6 +178,7 @@ bool AudioSource::BeginNextPacket() {
   if (payload.size() % codec_.codedFrameBytes != 0) return false;
   current_ = std::move(packet);
   framesLeft_ = payload;
+  failureReported_ = false;
   return true;
 }
 
@@ -185,7 +186,8 @@ uint64_t AudioSource::NextFrameOutputBytes() const {
   return resampler_ ? resampler_->OutputBytesFor(codec_.pcmFrameBytes) : codec_.pcmFrameBytes;
 }
 
-// Returns the bytes written; a frame that cannot be decoded is skipped.
+// Returns the bytes written; a frame that cannot be decoded is skipped, and the first of a packet
+// reported.
 uint32_t AudioSource::DecodeNextFrame(uint8_t* out) {
   alignas(int16_t) uint8_t pcm[kCodecPcmFrameBytes];
   AudioCodecFrame frame = {.pSrc = framesLeft_.data(),
@@ -193,8 +195,10 @@ uint32_t AudioSource::DecodeNextFrame(uint8_t* out) {
                            .pDst = resampler_ ? pcm : out};
   framesLeft_ = framesLeft_.subspan(frame.unSrcLen);
   if (!AudioDec_Decode(decoder_.get(), &frame, /*badFrame=*/false)) {
-    PrintWide(L"Decode audio data failed,codeid = %d,inlen = %d,outsize = %d.\n", codec_.id,
-              frame.unSrcLen, frame.unDstSize);
+    if (!std::exchange(failureReported_, true)) {
+      PrintWide(L"Decode audio data failed,codeid = %d,inlen = %d,outsize = %d.\n", codec_.id,
+                frame.unSrcLen, frame.unDstSize);
+    }
     return 0;
   }
   return resampler_ ? resampler_->Stream({pcm, frame.unDstLen}, out) : frame.unDstLen;

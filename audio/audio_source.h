@@ -97,6 +97,8 @@ class AudioSource {
 
   Packet current_;
   std::span<const uint8_t> framesLeft_;  // Within current_.
+  // A packet of garbage would otherwise print a line for each of its thousands of frames.
+  bool failureReported_ = false;
 
   AudioCodecEntry codec_ = {};
   OwnedDecoder decoder_;

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "platform/wave_format.h"
 #include "tests/audio/audio_fixtures.h"
 #include "tests/support/fake_clock.h"
@@ -121,6 +123,36 @@ TEST_F(AudioSourceTest, DropsUnusablePacketsAndSkipsUnusableFrames) {
               EXPECT_EQ(Read(960), Decode({{firstFrame, good[1]}}));
             }),
             "Decode audio data failed,codeid = 8,inlen = 18,outsize = 0.\n");
+}
+
+TEST_F(AudioSourceTest, ReportsUndecodableFramesOnceForEachPacket) {
+  const std::string failed = "Decode audio data failed,codeid = 8,inlen = 18,outsize = 0.\n";
+  // The largest packet, each of whose frames names a mode with longer frames.
+  constexpr uint8_t kOverlong = 8 << 3;
+  Packet garbage(AudioPacketHeader::kSize + AudioSource::kMaxPacketBytes / 18 * 18, kOverlong);
+  garbage[0] = kAudioCodecAmrWb_6600;
+  Stamp(garbage, 80, kStart);
+  Put(garbage);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_THAT(Read(640), Each(0)); }), failed + "Play Stop\n");
+
+  // Twelve frames, which take two decodings each, with a broken frame in both.
+  const std::vector<Packet> pieces = Packets(6, kAudioCodecAmrWb_6600);
+  Packet packet(pieces[0].begin(), pieces[0].begin() + AudioPacketHeader::kSize);
+  for (const Packet& piece : pieces) packet.insert(packet.end(), piece.begin() + 6, piece.end());
+  Packet intact(packet.begin(), packet.begin() + AudioPacketHeader::kSize);
+  for (int frame = 0; frame < 12; ++frame) {
+    uint8_t* const start = &packet[AudioPacketHeader::kSize + 18 * frame];
+    if (frame == 0 || frame == 8) {
+      *start = kOverlong;
+    } else {
+      intact.insert(intact.end(), start, start + 18);
+    }
+  }
+  Stamp(packet, 240, kStart + 80);
+  Put(packet);
+  Stamp(packet, 240, kStart + 320);
+  Put(packet);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(Read(6400), Decode({{intact, intact}})); }), failed + failed);
 }
 
 TEST_F(AudioSourceTest, PlaysEveryFrameOfALongPacketAtEveryRate) {

@@ -59,27 +59,43 @@ void AudioSource::Uninit() {
 
 bool AudioSource::SetCodec(uint8_t id) {
   YAutoLock guard(&lock_);
-  ReleaseCodec();
+  CloseDecoder();
   decoded_.Clear();
   OwnedDecoder decoder(AudioDec_Create(id));
   if (!decoder) return false;
   const AudioCodecEntry& row = *AudioCodec_GetEntry(id);
-  if (row.sampleRate != output_.nSamplesPerSec &&
-      !resampler_.emplace().Init(row.sampleRate, output_.nSamplesPerSec)) {
-    resampler_.reset();
-    return false;
-  }
+  if (!ResampleFrom(row.sampleRate)) return false;
   codec_ = row;
   decoder_ = std::move(decoder);
   return true;
 }
 
-void AudioSource::ReleaseCodec() {
-  YAutoLock guard(&lock_);
-  decoder_.reset();
+// A sender may change its codec with every packet. The bank is costly to build, and its history
+// holds the last milliseconds of sound, so the resampler stays while the rates do.
+bool AudioSource::ResampleFrom(uint32_t codecRate) {
+  if (codecRate == output_.nSamplesPerSec) {
+    resampler_.reset();
+    return true;
+  }
+  if (resampler_ && resampledRate_ == codecRate) return true;
+  if (resampler_.emplace().Init(codecRate, output_.nSamplesPerSec)) {
+    resampledRate_ = codecRate;
+    return true;
+  }
   resampler_.reset();
+  return false;
+}
+
+void AudioSource::CloseDecoder() {
+  decoder_.reset();
   framesLeft_ = {};
   current_.reset();
+}
+
+void AudioSource::ReleaseCodec() {
+  YAutoLock guard(&lock_);
+  CloseDecoder();
+  resampler_.reset();
 }
 
 void AudioSource::SetPlaySync(IPlaySyncTime* clock) {

@@ -38,7 +38,7 @@ class AudioSource {
   bool SetFormat(const WAVEFORMATEX& output, PacketAllocator* allocator);
   void Uninit();
 
-  // The packets' headers choose the codec.
+  // The packets' headers choose the codec. A change of codec at the same rate keeps the resampler.
   bool SetCodec(uint8_t id);
   void ReleaseCodec();
 
@@ -77,6 +77,8 @@ class AudioSource {
   };
   using Packet = std::unique_ptr<YBASELIB::YFlexBufferItem, PacketReturn>;
 
+  bool ResampleFrom(uint32_t codecRate);
+  void CloseDecoder();
   Packet PopPacket();
   bool BeginNextPacket();
   void WatchBacklog();
@@ -103,6 +105,7 @@ class AudioSource {
   AudioCodecEntry codec_ = {};
   OwnedDecoder decoder_;
   std::optional<YRESAMPLE::CAudioResample> resampler_;
+  uint32_t resampledRate_ = 0;  // The resampler's input rate.
   PcmBuffer decoded_;
 
   uint32_t volume_ = kUnityVolume;

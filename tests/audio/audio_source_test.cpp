@@ -102,6 +102,28 @@ TEST_F(AudioSourceTest, TheCodecFollowsThePackets) {
   }
 }
 
+TEST_F(AudioSourceTest, AChangeOfCodecKeepsTheResamplerAndTheSoundInIt) {
+  // A sender that follows its bandwidth, packet by packet. Each change starts a new decoder.
+  std::vector<Packet> packets;
+  std::vector<uint8_t> decoded;
+  for (const uint32_t codec : {7, 8, 4, 7, 11, 8}) {
+    const std::vector<Packet> run = Packets(2, codec);
+    packets.insert(packets.end(), run.begin(), run.end());
+    const Samples pcm = Decode(run);
+    const std::span<const uint8_t> bytes = BytesOf(pcm);
+    decoded.insert(decoded.end(), bytes.begin(), bytes.end());
+  }
+  YRESAMPLE::CAudioResample resampler;
+  ASSERT_TRUE(resampler.Init(16000, 44100));
+  Samples expected(decoded.size() / 2 * 441 / 160);
+  ASSERT_EQ(resampler.Stream(decoded, reinterpret_cast<uint8_t*>(expected.data())),
+            expected.size() * 2);
+
+  source_.SetFormat(PcmFormat(44100), &allocator_);
+  Put(packets);
+  EXPECT_EQ(Read(expected.size()), expected);
+}
+
 TEST_F(AudioSourceTest, DropsUnusablePacketsAndSkipsUnusableFrames) {
   const std::vector<Packet> good = Packets(2, kAudioCodecAmrWb_6600);
   Packet ragged = good[0];

@@ -45,6 +45,8 @@ bool CAudioGroup::Init(const WAVEFORMATEX* output) {
   }
   YAutoLock guard(&lock_);
   output_ = *output;
+  // Senders keep their queues, and what they decoded at the old rate goes.
+  for (AudioSourceEntry& entry : sources_) entry.second.SetFormat(*output_, &packets_);
   return true;
 }
 

@@ -23,7 +23,8 @@ class CAudioGroup {
   virtual ~CAudioGroup() = default;
 
   // Only 16-bit mono PCM, up to kMaxOutputRate, at a rate that the resampler serves from and to
-  // the codec rate. A format that is refused leaves the group as it was.
+  // the codec rate. The senders already added play at the new format too; a format that is refused
+  // leaves the group as it was.
   bool Init(const WAVEFORMATEX* output);
 
   // The new sender's id, or 0. Ids are not used again until their counter wraps.

@@ -87,6 +87,25 @@ TEST(AudioGroup, RefusesARateAbove384kHzAndKeepsTheFormatItHad) {
   EXPECT_GT(working.AddSource(), source);
 }
 
+TEST(AudioGroup, ANewFormatReachesTheSendersItHas) {
+  TestGroup group(48000);
+  const uint32_t source = group.AddSource();
+  const std::vector<Packet> packets = TonePackets(440, 400);
+  for (const Packet& packet : std::span(packets).first(4)) group.Put(source, packet);
+  group.Play(60);
+  const WAVEFORMATEX format = PcmFormat(16000);
+  ASSERT_TRUE(group.get()->Init(&format));
+  for (const Packet& packet : std::span(packets).subspan(4)) group.Put(source, packet);
+
+  // The packets queued before the change are heard too.
+  Samples played(16000 * 34 / 100);
+  EXPECT_EQ(YAudio_Group_GetData(group.get(), reinterpret_cast<uint8_t*>(played.data()),
+                                 played.size() * 2),
+            played.size() * 2);
+  EXPECT_NEAR(PitchOf(std::span(played).first(16000 * 3 / 10), 16000), 440, 1);
+  EXPECT_GT(Rms(std::span(played).subspan(16000 * 29 / 100, 160)), 5000);
+}
+
 TEST(AudioGroup, ANullHandleOrAnUnknownSenderDoesNothing) {
   const TestGroup empty(16000);
   uint8_t bytes[8] = {};

@@ -6,6 +6,7 @@
 
 #include "image/fast_copy.h"
 #include "image/image_library.h"
+#include "image/plane_extent.h"
 #include "platform/bitmap_format.h"
 
 namespace YImageFilter {
@@ -14,36 +15,22 @@ namespace {
 // Sizes and offsets are 32 bits wide, and a pixel takes up to 4 bytes.
 constexpr int64_t kMaxPixels = INT32_MAX / 4;
 
-struct PlaneShape {
-  int stride;
-  int rowBytes;
-  int rows;
-};
-
 // The planes of a frame in one buffer, in the order of memory. Those that it lacks have no rows.
-using FrameShape = std::array<PlaneShape, 3>;
+using FrameShape = std::array<PlaneExtent, 3>;
 
-FrameShape ShapeOf(DWORD compression, PlaneShape first) {
+FrameShape ShapeOf(DWORD compression, int stride, int rowBytes, int rows) {
+  const int64_t lumaBytes = int64_t{stride} * rows;
+  const PlaneExtent luma = {0, stride, rowBytes, rows};
   if (IsPlanar420(compression)) {
-    const PlaneShape chroma = {first.stride / 2, first.rowBytes / 2, first.rows / 2};
-    return {first, chroma, chroma};
+    const int chromaStride = stride / 2;
+    const int chromaRows = rows / 2;
+    return {
+        luma,
+        {lumaBytes, chromaStride, rowBytes / 2, chromaRows},
+        {lumaBytes + int64_t{chromaStride} * chromaRows, chromaStride, rowBytes / 2, chromaRows}};
   }
-  if (IsSemiPlanar420(compression)) return {first, {first.stride, first.rowBytes, first.rows / 2}};
-  return {first};
-}
-
-// Whether `size` bytes from the first sample hold the planes; the padding of the last row may be
-// missing. Rows that walked upwards would leave the frame at once.
-bool FitsIn(const FrameShape& shape, int size) {
-  int64_t start = 0;
-  int64_t end = 0;
-  for (const PlaneShape& plane : shape) {
-    if (plane.rows < 1 || plane.rowBytes < 1) break;
-    if (plane.stride < 0) return false;
-    end = start + int64_t{plane.stride} * (plane.rows - 1) + plane.rowBytes;
-    start += int64_t{plane.stride} * plane.rows;
-  }
-  return size >= end;
+  if (IsSemiPlanar420(compression)) return {luma, {lumaBytes, stride, rowBytes, rows / 2}};
+  return {luma};
 }
 
 }  // namespace
@@ -100,8 +87,9 @@ int CImgConverter::Convert(const uint8_t* src, int srcSize, int srcStride, uint8
   if (KeepsFormat() && InputFitsOutput()) return Copy(src, srcSize, srcStride, dst, dstStride);
   if (!engine_) return 0;
 
-  const PlaneShape first = {srcStride, UnpaddedRowBytes(inHeader_), engine_->Height()};
-  if (!FitsIn(ShapeOf(inHeader_.biCompression, first), srcSize)) return 0;
+  const FrameShape shape =
+      ShapeOf(inHeader_.biCompression, srcStride, UnpaddedRowBytes(inHeader_), engine_->Height());
+  if (!FitsIn(shape, srcSize)) return 0;
   inStrides_[0] = srcStride;
   outStrides_[0] = dstStride;
   const uint8_t* const srcPlanes[kMaxPlanes] = {src};
@@ -117,13 +105,13 @@ int CImgConverter::Copy(const uint8_t* src, int srcSize, int srcStride, uint8_t*
     return rows;
   }
   const int rowBytes = UnpaddedRowBytes(inHeader_);
-  const FrameShape from = ShapeOf(inHeader_.biCompression, {srcStride, rowBytes, rows});
-  const FrameShape to = ShapeOf(inHeader_.biCompression, {dstStride, rowBytes, rows});
+  const FrameShape from = ShapeOf(inHeader_.biCompression, srcStride, rowBytes, rows);
+  const FrameShape to = ShapeOf(inHeader_.biCompression, dstStride, rowBytes, rows);
   if (!FitsIn(from, srcSize)) return 0;
   for (size_t i = 0; i < from.size(); ++i) {
-    pfnImgBitBlt(dst, to[i].stride, src, from[i].stride, from[i].rowBytes, from[i].rows);
-    src += ptrdiff_t{from[i].stride} * from[i].rows;
-    dst += ptrdiff_t{to[i].stride} * to[i].rows;
+    if (from[i].rows < 1) continue;
+    pfnImgBitBlt(dst + to[i].offset, to[i].stride, src + from[i].offset, from[i].stride,
+                 static_cast<int>(from[i].rowBytes), from[i].rows);
   }
   return rows;
 }

@@ -328,6 +328,59 @@ TEST_F(Converter, AFrameThatIsTooShortIsNotRead) {
   }
 }
 
+// A stride too narrow for the luma ends the luma after the chroma planes, which still lie inside
+// the buffer. The buffer ends at the guard, so a read too far faults.
+TEST_F(Converter, APlanarFrameIsRefusedWhenAnyOfItsPlanesLeavesTheBuffer) {
+  constexpr int kWide = 640;
+  constexpr int kTall = 480;
+  const std::pair<int, int> stridesAndSizes[] = {{0, kWide / 2}, {1, 800}};
+  for (const DWORD compression : {FourCc("I420"), FourCc("YV12"), FourCc("IYUV")}) {
+    const BITMAPINFOHEADER in = MakeBitmapFormat(compression, 12, kWide, kTall);
+    // Through the engine and through the copy between strides.
+    for (const BITMAPINFOHEADER& out : {MakeBitmapFormat(BI_RGB, 24, kWide, kTall), in}) {
+      ASSERT_EQ(Init(in, out), 1);
+      for (const auto& [stride, size] : stridesAndSizes) {
+        SCOPED_TRACE(testing::Message() << std::hex << compression << std::dec << " to "
+                                        << out.biBitCount << " bits, stride " << stride);
+        const GuardedBuffer frame(size);
+        Bytes result(FrameBytes(out), '.');
+        EXPECT_EQ(Convert(frame, stride, result, RowBytes(out)), 0);
+        EXPECT_THAT(result, Each('.'));
+      }
+    }
+  }
+}
+
+// What the grabber and the video processor hand over: rows padded to 4 bytes, the padding of the
+// last row cut off, a camera's image size beyond the picture, and a planar luma padded by the
+// camera. Each buffer ends at the guard.
+TEST_F(Converter, ACallersFrameConvertsWhetherItsRowsOrItsSizeArePadded) {
+  const BITMAPINFOHEADER yuy2 = MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight);
+  const int rgbStride = RowBytes(kRgb24);
+  const struct {
+    BITMAPINFOHEADER in, out;
+    int stride;
+    int size;
+  } cases[] = {
+      {kRgb24, kI420, rgbStride, rgbStride * kHeight},
+      {kRgb24, kI420, rgbStride, rgbStride * kHeight - (rgbStride - 3 * kWidth)},
+      {kRgb24, kI420, rgbStride, rgbStride * kHeight + 4096},
+      {yuy2, kI420, 2 * kWidth, 2 * kWidth * kHeight + 512},
+      {kI420, kRgb24, kWidth, kWidth * kHeight * 3 / 2},
+      {kI420, kRgb24, kWidth, kWidth * kHeight * 3 / 2 + 1000},
+      {kI420, kRgb24, 96, 96 * kHeight * 3 / 2},
+      {kI420, kRgb24, 96, 96 * kHeight * 3 / 2 - (48 - kWidth / 2)},
+      {kI420, kI420, 96, 96 * kHeight * 3 / 2},
+  };
+  for (const auto& [in, out, stride, size] : cases) {
+    SCOPED_TRACE(testing::Message() << "stride " << stride << ", size " << size);
+    ASSERT_EQ(Init(in, out), 1);
+    const GuardedBuffer frame(size);
+    Bytes result(FrameBytes(out));
+    EXPECT_EQ(Convert(frame, stride, result, RowBytes(out)), kHeight);
+  }
+}
+
 // On the way from planar 4:2:0 to NV12 or NV21 the rows are read by the caller's stride. The frame
 // holds as many bytes as the stride claims, and a read too far would cross the guard.
 TEST_F(Converter, AStrideShorterThanTheRowsIsRefused) {

@@ -6,6 +6,7 @@
 
 #include "image/frame_420.h"
 #include "image/image_library.h"
+#include "image/plane_extent.h"
 #include "platform/bitmap_format.h"
 
 namespace YImageFilter {
@@ -68,14 +69,17 @@ int CColorEnhancement::Init(const BITMAPINFOHEADER& header) {
 
 void CColorEnhancement::Process(uint8_t* frame, int size, int lumaStride) {
   if (!HasPicture(header_, frame, lumaStride)) return;
+  // Each chroma plane is taken as one run of bytes.
+  const int64_t count = int64_t{header_.biWidth} * header_.biHeight / 4;
+  const auto [firstOffset, secondOffset] = ChromaOffsets(header_.biHeight, lumaStride);
+  const PlaneExtent chroma[] = {{firstOffset, 0, count, 1}, {secondOffset, 0, count, 1}};
+  if (!FitsIn(chroma, size)) return;
+
   const ChromaTable& table = ChromaBoostTable();
   // U and V are treated alike, so their order does not matter.
-  const Frame420 picture(frame, header_.biHeight, lumaStride);
-  uint8_t* const first = picture.planes[1];
-  uint8_t* const second = picture.planes[2];
-  const int count = header_.biWidth * header_.biHeight / 4;
-  if (second - frame + count > size) return;
-  for (int i = 0; i < count; ++i) {
+  uint8_t* const first = frame + firstOffset;
+  uint8_t* const second = frame + secondOffset;
+  for (int64_t i = 0; i < count; ++i) {
     const uint8_t a = first[i];
     const uint8_t b = second[i];
     first[i] = table[a * 256 + b];

@@ -13,7 +13,11 @@ FilterInput::Format FilterInput::SetFormat(const BITMAPINFOHEADER& header) {
 }
 
 const TplaneSet* FilterInput::Copy(uint8_t* frame, int size, int lumaStride) {
-  if (!HasPicture(header_, frame, lumaStride) || !IsImageSize(header_, size)) return nullptr;
+  // The result is written back through the same planes, so this covers the write too.
+  if (!HasPicture(header_, frame, lumaStride) || !IsImageSize(header_, size) ||
+      !PictureFits(header_, size, lumaStride)) {
+    return nullptr;
+  }
   if (!planeSet_.buffer && !planeSet_.Setup(header_)) return nullptr;
   const Frame420 source(frame, header_.biHeight, lumaStride);
   planeSet_.CopyIn(source.planes, source.strides);

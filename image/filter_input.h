@@ -18,7 +18,8 @@ class FilterInput {
   // Refuses all but planar 4:2:0. A new format releases the copy.
   Format SetFormat(const BITMAPINFOHEADER& header);
 
-  // Null for a frame that is not of the format, and when there is no memory.
+  // Null for a frame that is not of the format or whose planes at the stride leave its `size`
+  // bytes, and when there is no memory.
   const TplaneSet* Copy(uint8_t* frame, int size, int lumaStride);
 
   void Release() { planeSet_ = {}; }

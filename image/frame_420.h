@@ -3,18 +3,37 @@
 
 #include <windows.h>
 
-#include <cstddef>
+#include <array>
 #include <cstdint>
 
 #include "image/color_space.h"
+#include "image/plane_extent.h"
 
 namespace YImageFilter {
 
-// The planes of a frame in one buffer, in the order of memory.
+// Where the two chroma planes of a frame in one buffer start, in the order of memory. The products
+// are 64 bits wide so that no stride wraps them; a frame that fits its buffer keeps them small.
+constexpr std::array<int64_t, 2> ChromaOffsets(int height, int lumaStride) {
+  const int64_t lumaBytes = int64_t{height} * lumaStride;
+  return {lumaBytes, lumaBytes * 5 / 4};
+}
+
+// The bytes of each plane that the filters read and write: the luma, and chroma planes of half the
+// width, half the height and half the stride.
+constexpr std::array<PlaneExtent, 3> Extents420(int width, int height, int lumaStride) {
+  const auto [first, second] = ChromaOffsets(height, lumaStride);
+  const int chromaStride = lumaStride / 2;
+  return {{{0, lumaStride, width, height},
+           {first, chromaStride, width >> 1, height >> 1},
+           {second, chromaStride, width >> 1, height >> 1}}};
+}
+
+// The planes of a frame in one buffer, in the order of memory. Only for a frame that fits its
+// buffer (FitsIn), as the plane pointers of one that does not could lie anywhere.
 struct Frame420 {
   Frame420(uint8_t* frame, int height, int lumaStride)
-      : planes{frame, frame + ptrdiff_t{height} * lumaStride,
-               frame + int64_t{height} * lumaStride * 5 / 4},
+      : planes{frame, frame + ChromaOffsets(height, lumaStride)[0],
+               frame + ChromaOffsets(height, lumaStride)[1]},
         strides{lumaStride, lumaStride / 2, lumaStride / 2} {}
 
   uint8_t* planes[kMaxPlanes];
@@ -30,6 +49,11 @@ constexpr bool HasPicture(const BITMAPINFOHEADER& format, const uint8_t* frame, 
 constexpr bool IsImageSize(const BITMAPINFOHEADER& format, int size) {
   return static_cast<DWORD>(size) == format.biSizeImage &&
          size >= int64_t{format.biWidth} * format.biHeight * 3 / 2;
+}
+
+// Whether `size` bytes hold the picture of the format at the stride, every plane of it.
+constexpr bool PictureFits(const BITMAPINFOHEADER& format, int size, int lumaStride) {
+  return FitsIn(Extents420(format.biWidth, format.biHeight, lumaStride), size);
 }
 
 }  // namespace YImageFilter

@@ -72,14 +72,14 @@ class Model {
 
 Filter MakeFilter(const FrameLayout& layout) {
   Filter filter(ImgDenoise_Create());
-  const BITMAPINFOHEADER format = I420Format(layout.width, layout.height);
+  const BITMAPINFOHEADER format = FormatOf(layout);
   EXPECT_EQ(ImgDenoise_Init(filter.get(), &format), 1);
   return filter;
 }
 
 Bytes Denoised(const Filter& filter, const FrameLayout& layout, const Bytes& frame,
                GuardedBuffer::Guard guard = GuardedBuffer::Guard::kAfter) {
-  const int size = I420Format(layout.width, layout.height).biSizeImage;
+  const int size = layout.Size();
   return Filtered(
       frame, [&](uint8_t* data) { ImgDenoise_Process(filter.get(), data, size, layout.stride); },
       guard);

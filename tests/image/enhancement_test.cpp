@@ -32,7 +32,7 @@ class Sharpen : public testing::Test {
  protected:
   Bytes Sharpened(const FrameLayout& layout, const Bytes& frame, int sizeError = 0,
                   GuardedBuffer::Guard guard = GuardedBuffer::Guard::kAfter) {
-    const BITMAPINFOHEADER format = I420Format(layout.width, layout.height);
+    const BITMAPINFOHEADER format = FormatOf(layout);
     EXPECT_EQ(ImgSharpen_Init(filter_.get(), &format), 1);
     const auto process = [&](uint8_t* data) {
       ImgSharpen_Process(filter_.get(), data, format.biSizeImage + sizeError, layout.stride);

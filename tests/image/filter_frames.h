@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/bitmap_format.h"
 #include "tests/support/guarded_buffer.h"
 
 inline std::vector<uint8_t> Noise(size_t size, unsigned seed, int lowest = 0, int highest = 255) {
@@ -30,6 +31,13 @@ struct FrameLayout {
   int height;
   int stride = width;
 };
+
+// An I420 format for such a frame, whose image size covers the padding of its rows.
+inline BITMAPINFOHEADER FormatOf(const FrameLayout& layout) {
+  BITMAPINFOHEADER format = I420Format(layout.width, layout.height);
+  format.biSizeImage = layout.Size();
+  return format;
+}
 
 inline std::vector<uint8_t> FlatFrame(const FrameLayout& layout, uint8_t y, uint8_t u, uint8_t v) {
   std::vector<uint8_t> frame(layout.Size(), y);

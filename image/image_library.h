@@ -77,9 +77,9 @@ CImgConverter* ImgConverter_Create();
 // turns the picture upside down. Repeating the last call costs nothing.
 int ImgConverter_Init(CImgConverter* converter, const BITMAPINFOHEADER* in,
                       const BITMAPINFOHEADER* out, int flip);
-// The frame starts at `src`. The result is the number of rows converted: 0 when `srcSize` is too
-// small for a frame or `srcStride` is negative, and for a pair without a routine, such as two kinds
-// of RGB. Every format converts to and from planar 4:2:0.
+// The frame starts at `src`. The result is the number of rows converted: 0 when any plane of the
+// frame at `srcStride` would end beyond `srcSize` bytes or `srcStride` is negative, and for a pair
+// without a routine, such as two kinds of RGB. Every format converts to and from planar 4:2:0.
 // For NV12 and NV21 the result is libyuv's status instead, in which 0 is success, and a stride
 // shorter than the width is refused on the way from planar 4:2:0. Between equal formats with equal
 // strides, exactly `srcSize` bytes are copied, and `dst` must hold them.
@@ -96,8 +96,8 @@ struct ConverterDeleter {
 using OwnedConverter = std::unique_ptr<CImgConverter, ConverterDeleter>;
 
 // Filters for planar 4:2:0 frames. They work in place, and pass a frame untouched when its size is
-// not the image size of their format; the colour enhancement, only when it is too small for the
-// picture.
+// not the image size of their format, or when its planes at `lumaStride` would leave its `size`
+// bytes; the colour enhancement only in the second case.
 
 CImgDenoiseFilter* ImgDenoise_Create();
 int ImgDenoise_Init(CImgDenoiseFilter* filter, const BITMAPINFOHEADER* format);

@@ -28,16 +28,19 @@ constexpr std::array<PlaneExtent, 3> Extents420(int width, int height, int lumaS
            {second, chromaStride, width >> 1, height >> 1}}};
 }
 
-// The planes of a frame in one buffer, in the order of memory. Only for a frame that fits its
-// buffer (FitsIn), as the plane pointers of one that does not could lie anywhere.
+// The planes of a frame in one buffer, in the order of memory. Where the buffer's size is known,
+// ask PictureFits first: the plane pointers of a frame that does not fit could lie anywhere.
 struct Frame420 {
   Frame420(uint8_t* frame, int height, int lumaStride)
-      : planes{frame, frame + ChromaOffsets(height, lumaStride)[0],
-               frame + ChromaOffsets(height, lumaStride)[1]},
-        strides{lumaStride, lumaStride / 2, lumaStride / 2} {}
+      : Frame420(frame, ChromaOffsets(height, lumaStride), lumaStride) {}
 
   uint8_t* planes[kMaxPlanes];
   int strides[kMaxPlanes];
+
+ private:
+  Frame420(uint8_t* frame, std::array<int64_t, 2> chroma, int lumaStride)
+      : planes{frame, frame + chroma[0], frame + chroma[1]},
+        strides{lumaStride, lumaStride / 2, lumaStride / 2} {}
 };
 
 // Whether there is a picture to work on, with room for its rows.

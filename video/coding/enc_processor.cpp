@@ -32,12 +32,15 @@ int CVideoEncProcessor::SetParam(const BITMAPINFOHEADER* format, const EncoderPa
 
 int CVideoEncProcessor::Process(VideoCodecFrame* frame) {
   constexpr uint32_t kHeaderSize = VideoPacketHeader::kSize;
+  // Without an encoder the kept format is that of an older one, or none: the caller's frames are
+  // of the size that failed to open, and a message for each of them would tell nothing new.
+  if (!encoder_) return 0;
   if (frame->inputLength != format_.biSizeImage) {
     VideoLog(L"<CVideoEncProcessor::Process>,Invalid frame size %d,correct size = %d.\n",
              frame->inputLength, format_.biSizeImage);
     return 0;
   }
-  if (!encoder_ || !frame->input || !frame->output || frame->outputLength < kHeaderSize) return 0;
+  if (!frame->input || !frame->output || frame->outputLength < kHeaderSize) return 0;
 
   VideoCodecFrame payload = *frame;
   payload.output += kHeaderSize;

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap_format.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_picture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/waiting.h"
+#include "tests/support/windows_media_stand_ins.h"
 #include "tests/video/capture/encode_testing.h"
 #include "video/capture/video_capture.h"
 
@@ -60,6 +62,16 @@ class VideoProcessorTest : public testing::Test {
   }
   bool PushUntil(size_t packets) {
     return PushUntil([&] { return packets_.Count() >= packets; });
+  }
+  // Where no packet is to come.
+  void PushWithoutWaiting(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      const std::vector<uint8_t> picture = MovingPictureIn(input_, frame);
+      VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
+                               static_cast<uint32_t>(picture.size()));
+      time_.Advance(100);
+      Sleep(10);
+    }
   }
 
   VideoLibrary library_;
@@ -170,13 +182,7 @@ TEST_F(VideoProcessorTest, PreviewAndPacketsShowTheOverlayText) {
 
 TEST_F(VideoProcessorTest, NothingIsEncodedUntilEnabled) {
   ASSERT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
-  for (int frame = 0; frame < 20; ++frame) {
-    const std::vector<uint8_t> picture = MovingPictureIn(input_, frame);
-    VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
-                             static_cast<uint32_t>(picture.size()));
-    time_.Advance(100);
-    Sleep(10);
-  }
+  PushWithoutWaiting(20);
   VideoProcessor_EnableEncode(processor_.get(), 1);
   ASSERT_TRUE(PushUntil(1));
   // The first packet is a key frame: nothing came before it.
@@ -255,6 +261,38 @@ TEST_F(VideoProcessorTest, AnEncoderThatCannotOpenFailsAndIsTriedAgain) {
   EXPECT_EQ(Configure(I420Format(kWidth, kHeight), 0, 0, 0, divx), 0);
   EXPECT_EQ(TimesLogged(L"Open Video Encoder 1 failed"), 2);
   EXPECT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
+}
+
+TEST_F(VideoProcessorTest, AnEncoderThatCannotReopenForTheWindowTakesItsFramesSilently) {
+  WindowsMediaStandIns codecs;
+  // The encoder goes before the stand-ins, whatever the test's end.
+  const struct EncoderFirst {
+    ~EncoderFirst() { processor.reset(); }
+    decltype(processor_)& processor;
+  } encoderFirst{processor_};
+  const BITMAPINFOHEADER input = I420Format(640, 480);
+  const EncoderParams wmv = TestEncoderParams(kVideoCodecWmv9);
+  ASSERT_EQ(Configure(input, 0, 0, 0, wmv), 1);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushUntil(1));
+
+  codecs.videoEncoder.results["Create"] = E_FAIL;
+  EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
+  EXPECT_EQ(TimesLogged(L"Open Video Encoder 2 failed,width = 320,height = 240."), 1);
+  // The frames, now of the window's size, reach an encode processor without an encoder; no
+  // packet comes to be waited for.
+  PushWithoutWaiting(20);
+
+  // The next settings try the encoder again. Packets of the old one may still be on their way;
+  // one of the window's size must follow them.
+  codecs.videoEncoder.results.clear();
+  ASSERT_EQ(Configure(input, 0, 0, 0, wmv), 1);
+  EXPECT_TRUE(PushUntil([&] {
+    const std::vector<VideoPacket> packets = packets_.Packets();
+    return !packets.empty() && PacketWidth(packets.back()) == 320 &&
+           PacketHeight(packets.back()) == 240;
+  }));
+  EXPECT_EQ(TimesLogged(L"Invalid frame size"), 0);
 }
 
 TEST_F(VideoProcessorTest, RefusesBadSettingsAndFramesOfTheWrongSize) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <span>
 #include <vector>
 
 #include "platform/bitmap_format.h"
@@ -87,6 +88,31 @@ TEST_F(EncProcessor, AFailedSetParamLeavesNoEncoder) {
     EXPECT_EQ(Refusal(kKeptSize), L"");
     ASSERT_EQ(SetParam(kVideoCodecH264), 1);
   }
+}
+
+TEST_F(EncProcessor, WithoutAnEncoderEveryFrameIsRefusedWithoutAMessage) {
+  constexpr uint32_t kLarge = 640 * 480 * 3 / 2;
+  constexpr uint32_t kSmall = 320 * 240 * 3 / 2;
+  picture_.resize(kLarge);
+  // Never opened: no size is right.
+  for (const uint32_t length : {0u, kSmall, kLarge}) EXPECT_EQ(Refusal(length), L"") << length;
+
+  // The far window shrinks, and the encoder cannot be opened at its size: the frames that follow
+  // have the new size, and the old one is no longer anybody's.
+  ASSERT_EQ(SetParam(kVideoCodecH264, 640, 480), 1);
+  g_coder.opens = false;
+  EXPECT_EQ(SetParam(kVideoCodecH264, 320, 240), 0);
+  picture_.resize(kLarge);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Refusal(kSmall), L"");
+  EXPECT_EQ(Refusal(kLarge), L"");
+
+  // Once it opens, a frame of the wrong size is told again.
+  g_coder.opens = true;
+  ASSERT_EQ(SetParam(kVideoCodecH264, 320, 240), 1);
+  picture_.resize(kLarge);
+  EXPECT_EQ(Refusal(kLarge),
+            L"<CVideoEncProcessor::Process>,Invalid frame size 460800,correct size = 115200.\n");
+  EXPECT_EQ(EncodePicture(processor_.get(), std::span(picture_).first(kSmall)).size(), 10u);
 }
 
 TEST_F(EncProcessor, ARefusedFrameChangesNothing) {

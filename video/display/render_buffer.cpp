@@ -48,9 +48,11 @@ void CVideoRenderBuffer::PushPacket(const uint8_t* packet, uint32_t length) {
   if (!MakeRoom(VideoPacketHeader::Read(packet).keyFrame, length)) return;
   Packet copy = CopyPacket(packet, length);
   if (!copy) return;
+  const uint32_t time = SenderTime(copy);
   try {
     queue_.push_back(std::move(copy));
     queuedBytes_ += CostOf(length);
+    if (queue_.size() == 1 || Lead(time, latestTime_) > 0) latestTime_ = time;
   } catch (const std::bad_alloc&) {
     // Dropped, like a packet that finds no item.
   }
@@ -126,6 +128,13 @@ CVideoRenderBuffer::Packet CVideoRenderBuffer::PopHead() {
   Packet head = std::move(queue_.front());
   queue_.pop_front();
   queuedBytes_ -= CostOf(head->GetDataLen());
+  // Only a head that no later packet passed takes the latest time with it.
+  if (!queue_.empty() && SenderTime(head) == latestTime_) {
+    latestTime_ = SenderTime(queue_.front());
+    for (const Packet& packet : queue_) {
+      if (Lead(SenderTime(packet), latestTime_) > 0) latestTime_ = SenderTime(packet);
+    }
+  }
   return head;
 }
 
@@ -133,12 +142,10 @@ uint32_t CVideoRenderBuffer::OldestTime() const {
   return queue_.empty() ? 0 : SenderTime(queue_.front());
 }
 
-uint32_t CVideoRenderBuffer::NewestTime() const {
-  return queue_.empty() ? 0 : SenderTime(queue_.back());
-}
+uint32_t CVideoRenderBuffer::LatestHeldTime() const { return queue_.empty() ? 0 : latestTime_; }
 
 uint32_t CVideoRenderBuffer::QueuedMs() const {
-  return static_cast<uint32_t>(std::max<int64_t>(0, Lead(NewestTime(), OldestTime())));
+  return static_cast<uint32_t>(std::max<int64_t>(0, Lead(LatestHeldTime(), OldestTime())));
 }
 
 // 0 when nothing tells.

@@ -56,10 +56,12 @@ class CVideoRenderBuffer {
  private:
   bool MakeRoom(bool keyFrame, uint32_t length);
   Packet PopHead();
-  // Sender times; 0 for an empty queue.
+  // Sender time of the head; 0 for an empty queue.
   uint32_t OldestTime() const;
-  uint32_t NewestTime() const;
-  // How far the newest packet leads the oldest; 0 while one that was overtaken is the newest.
+  // The latest sender time held, wherever in the queue it is: a packet that was overtaken on the
+  // way neither shortens nor lengthens what is queued.
+  uint32_t LatestHeldTime() const;
+  // How far the latest packet held leads the head; 0 while the head is the latest.
   uint32_t QueuedMs() const;
   uint32_t CurrentPosition();
   uint32_t WaitForHead(uint32_t playTime);
@@ -68,6 +70,7 @@ class CVideoRenderBuffer {
   YBASELIB::YLock lock_;
   std::deque<Packet> queue_;
   size_t queuedBytes_ = 0;
+  uint32_t latestTime_ = 0;  // LatestHeldTime while the queue is not empty.
   bool awaitingKeyFrame_ = false;
   IPlaySyncTime* externalClock_ = nullptr;
   CAVPlaySyncTime clock_;

@@ -100,6 +100,29 @@ TEST_F(RenderBuffer, APacketOvertakenOnTheWayNeitherHurriesNorFlushes) {
   EXPECT_THAT(DueAfter(40), ElementsAre(5120));
 }
 
+// Measured from the latest packet held, not from the last one that came.
+TEST_F(RenderBuffer, APacketOvertakenOnTheWayLeavesTheQueuedTimeAsItWas) {
+  for (uint32_t time = 5000; time <= 5400; time += 100) Push(time);
+  Push(4950);
+  buffer_.Flush(200);
+  EXPECT_THAT(DueAfter(0), ElementsAre(5300));
+  EXPECT_THAT(DueAfter(100), ElementsAre(5400, 4950));
+
+  Push(6000, kKey);
+  Push(8000);
+  Push(5990);
+  EXPECT_EQ(TimesLogged(L"Render buffer overflow.\n"), 0);
+  Push(8040, kKey);
+  EXPECT_EQ(TimesLogged(L"Render buffer overflow.\n"), 1);
+}
+
+TEST_F(RenderBuffer, ABacklogWithAnOvertakenPacketLastIsPlayedAsFast) {
+  for (uint32_t time = 5000; time <= 7500; time += 500) Push(time);
+  Push(5100);
+  EXPECT_THAT(DueAfter(0), ElementsAre(5000));
+  EXPECT_EQ(waitMs_, 200u);
+}
+
 TEST_F(RenderBuffer, AJumpOfFiveSecondsEitherWayStartsTheClockAnew) {
   for (const uint32_t time : {50000u, 55000u, 50000u, 0x90000000u}) {
     Push(time);

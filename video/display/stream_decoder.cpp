@@ -21,8 +21,9 @@ BITMAPINFOHEADER OutputFormatFor(const VideoPacketHeader& header) {
 }  // namespace
 
 bool StreamDecoder::Continues(const VideoPacketHeader& header) const {
-  // Nobody knows what state a fault has left a decoder in, so the next key frame gets a new one.
-  if (!decoder_ || (faulted_ && header.keyFrame)) return false;
+  // Nobody knows what state a fault has left a decoder in: it is given nothing more, and the next
+  // key frame gets a new one.
+  if (!decoder_ || faulted_) return false;
   return header.codecId == streamHeader_.codecId && header.width == streamHeader_.width &&
          header.height == streamHeader_.height;
 }

@@ -17,7 +17,7 @@ class StreamDecoder {
   StreamDecoder() = default;
   ~StreamDecoder() { Close(); }
 
-  // Whether the packet can be decoded without a new Open.
+  // Whether the packet can be decoded without a new Open: never after the decoder has faulted.
   bool Continues(const VideoPacketHeader& header) const;
   // Starts the stream of that key frame, with a black picture. A failure leaves the old picture or
   // none.

@@ -135,7 +135,8 @@ TEST_F(RemoteVideo, ADecoderThatFaultsIsLoggedAndTheNextKeyFrameShows) {
     Input(packet);
   }
   EXPECT_TRUE(ShowsTestPicture(window_));
-  EXPECT_EQ(TimesLogged(L"Decompress Frame Failed,Encoder Type = 6,Width = 160,Height = 120,"), 2);
+  // The delta frame does not reach the decoder that faulted.
+  EXPECT_EQ(TimesLogged(L"Decompress Frame Failed,Encoder Type = 6,Width = 160,Height = 120,"), 1);
   YVideoRenderManager_DestroyAllRenders(manager_);
 }
 

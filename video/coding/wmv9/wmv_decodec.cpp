@@ -57,7 +57,10 @@ HRESULT TWMVDecodec::SetVideoTypes() {
 
 bool TWMVDecodec::UsePrivateData(std::span<const uint8_t> data) {
   const std::span<const uint8_t> kept = DataOf(privateData_);
-  if (!kept.empty() && std::ranges::equal(kept, data)) return true;
+  if (!kept.empty() && std::ranges::equal(kept, data)) {
+    // A stream keeps its private data: after a failed open, each key frame tries again.
+    return codec_.object || SUCCEEDED(Open(config_));
+  }
 
   const auto length = static_cast<uint32_t>(data.size());
   PrintWide(L"PrivateData == 0,So Set Private Data,Length = %d.\n", length);

@@ -26,7 +26,7 @@ class TWMVDecodec {
 
   HRESULT Build();
   HRESULT SetVideoTypes();
-  // Opens the decoder anew unless it is open with this very data.
+  // Opens the decoder anew unless it is open with this very data. False when it cannot be opened.
   bool UsePrivateData(std::span<const uint8_t> data);
 
   WmvDecoderConfig config_;

@@ -182,6 +182,24 @@ TEST_F(WmvDecoder, AFailedOpenIsPrintedAndReleasesTheObject) {
   EXPECT_EQ(WMVDec_Create(nullptr), nullptr);
 }
 
+TEST_F(WmvDecoder, EveryKeyFrameAfterAFailedOpenTriesAgainWithTheSamePrivateData) {
+  const Bytes key = KeyPacket({1, 2, 3});
+  ASSERT_TRUE(Create());
+  codec_.results = {{"Create", E_FAIL}};
+  EXPECT_EQ(Decode(key), kWmvFailed);
+  // It fails as it did, and says so: nothing is fed to an object that is not there.
+  EXPECT_EQ(Decode(key), kWmvFailed);
+  EXPECT_EQ(printed_, "Create WMVDecMedia Object Failed,hr = -2147467259.\n");
+  EXPECT_EQ(Decode(Packet({'P'})), kWmvFailed);
+
+  codec_.results = {};
+  EXPECT_EQ(Decode(key), kWmvKeyFrame);
+  EXPECT_EQ(printed_, "Initialize WMV VideoDecoder Success.\n");
+  EXPECT_EQ(Decode(Packet({'P'})), kWmvOtherFrame);
+  EXPECT_EQ(Decode(key), kWmvKeyFrame);
+  EXPECT_EQ(std::pair(codec_.created, codec_.alive), std::pair(1, 1));
+}
+
 TEST_F(WmvDecoder, RefusesBrokenPacketsAndSmallOutputsWithoutLosingItsObject) {
   EXPECT_EQ(Decode(KeyPacket({1})), kWmvFailed);
   ASSERT_TRUE(Create());

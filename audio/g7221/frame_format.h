@@ -14,8 +14,9 @@ constexpr int kMaxRegions = 28;
 constexpr int kMaxCandidates = 32;
 constexpr int kWordBits = 16;
 
-// A power index is the binary logarithm of a region's mean square. The first is sent with a bias,
-// each further one as the difference to its predecessor.
+// A power index is the binary logarithm of a region's mean square, rounded down, or up where the
+// region's largest coefficient would lie beyond the finest quantiser's reach. The first is sent
+// with a bias, each further one as the difference to its predecessor.
 constexpr int kMinPower = -15;
 constexpr int kMinFirstPower = -6;
 constexpr int kMaxPower = 24;

@@ -231,8 +231,7 @@ TEST(AudioGroup, AToneKeepsItsPitchAndLengthFromAndToEveryRate) {
                          std::find_if(out.rbegin(), out.rend(), isLoud).base());
     EXPECT_NEAR(1000.0 * tone.size() / rate, 400, 2);
     EXPECT_NEAR(PitchOf(tone, rate), 1000, 1);
-    // A tone whose energy lies in one coefficient of a region loses up to 1.5 dB in the codec.
-    EXPECT_NEAR(Rms(tone), 7071, 1200);
+    EXPECT_NEAR(Rms(tone), 7071, 1000);
   }
 }
 

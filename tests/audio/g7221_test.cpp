@@ -197,12 +197,19 @@ TEST(G7221Envelope, PowersComeFromTheSumOfSquaresInTrueSize) {
     int magnitudeShift;
     int power;
   };
-  // 20 * 1000^2 / 20 is 2^19.9, 1000^2 / 20 is 2^15.6; 20 * 32767^2 saturates at 2^31 - 1, whose
-  // twentieth is 2^26.7.
+  // Rounded down: 1023^2 lies just below 2^20, 1024^2 on it; 20 * 1000^2 / 20 is 2^19.9; 20 *
+  // 32767^2 saturates at 2^31 - 1, whose twentieth is 2^26.7. Equal coefficients come to sqrt(2)
+  // deviations at most. A lone one is raised a step where it lies beyond category 0's largest
+  // centroid, 21231 / 4096 deviations: a lone 938 or 939 gives 2^15.4, whose deviation 2^7.5 makes
+  // that 938.3; a lone 1 gives 2^-4.3, whose deviation 2^-2.5 makes it 0.92.
   for (const auto& [value, everyNth, magnitudeShift, power] :
-       std::initializer_list<Case>{{1000, 1, 0, 19},
-                                   {1000, 1, 2, 15},
-                                   {-1000, kRegionSize, 0, 15},
+       std::initializer_list<Case>{{1023, 1, 0, 19},
+                                   {-1024, 1, 0, 20},
+                                   {1000, 1, 2, 19 - 4},
+                                   {938, kRegionSize, 0, 15},
+                                   {-939, kRegionSize, 0, 16},
+                                   {939, kRegionSize, 2, 16 - 4},
+                                   {1, kRegionSize, 0, -4},
                                    {32767, 1, 3, 26 - 6}}) {
     const FrameFormat format(16000, 24000);
     Spectrum spectrum = {.magnitudeShift = magnitudeShift};
@@ -325,6 +332,38 @@ TEST(G7221, NoiseKeepsItsLevelWhereThereAreNoBitsForIt) {
   const Samples decoded = ThroughG7221(noise, 16000, 8000);
   EXPECT_NEAR(Rms(decoded) / Rms(noise), 0.7, 0.15);
   EXPECT_NEAR(std::accumulate(decoded.begin(), decoded.end(), 0.0) / decoded.size(), 0, 200);
+}
+
+// The largest coefficient that a region can hold for its power is a lone one, sqrt(20) times its
+// deviation, and up to sqrt(2) times more when the power sent is rounded down.
+TEST(G7221, ALoneCoefficientKeepsItsLevel) {
+  constexpr int kCoefficient = 3 * kRegionSize + 7;
+  // A quarter of a power step, 0.75 dB. Quantised, a lone coefficient comes back within about half
+  // a dB; clipped at category 0's largest bin, it would lose up to 1.7.
+  const double kQuarterStep = std::pow(2, -0.125);
+  for (const auto& [rate, bitRate] : {std::pair{16000, 32000}, {32000, 48000}}) {
+    const size_t size = rate / 50;
+    // Steps of 0.6 dB, through every place within a power step several times.
+    for (int16_t value = 300; value < 15000; value = static_cast<int16_t>(value * 107 / 100)) {
+      Spectrum spectrum;
+      spectrum.coefficients[kCoefficient] = value;
+      // The same spectrum in every frame: each whole frame of the signal has it.
+      Samples input(6 * size);
+      InverseTransform inverse;
+      for (size_t start = 0; start < input.size(); start += size) {
+        inverse.Synthesize(spectrum, {&input[start], size});
+      }
+      const Samples decoded = ThroughG7221(input, rate, bitRate);
+      ForwardTransform forward;
+      Spectrum out;
+      for (size_t start = 0; start < decoded.size(); start += size) {
+        out = forward.Analyze({&decoded[start], size});
+      }
+      const double decodedLevel =
+          std::ldexp(std::abs(out.coefficients[kCoefficient]), -out.magnitudeShift);
+      EXPECT_GT(decodedLevel, value * kQuarterStep) << rate << " " << value;
+    }
+  }
 }
 
 // Frames that are cut, or whose powers jump, must pass the decoder's checks too.

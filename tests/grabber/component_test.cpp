@@ -156,15 +156,38 @@ TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
       {"half.wav", std::span(wav).first(wav.size() / 2 + 1)},
       {"half.mp4", std::span(mp4).first(mp4.size() / 2)},
   };
+  // A step that hangs in the system's parser ends the run at once, and is named.
   GrabberHost host;
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
+    const std::string name = file.name;
     SaveFile(file.name, file.contents);
-    const HRESULT result = host.Open(std::filesystem::absolute(file.name).wstring());
-    EXPECT_TRUE(result == E_FAIL || (result == S_OK && host.PlayToEnd()));
+    HRESULT result = E_FAIL;
+    {
+      const StepLimit limit("opening " + name);
+      result = host.Open(std::filesystem::absolute(file.name).wstring());
+    }
+    if (result != S_OK) {
+      EXPECT_EQ(result, E_FAIL);
+      continue;
+    }
+    {
+      const StepLimit limit("playing " + name + " to its end", 2 * kPatienceMs);
+      EXPECT_TRUE(host.PlayToEnd());
+    }
+    const StepLimit limit("closing " + name);
+    EXPECT_EQ(host.grabber->Close(), S_OK);
   }
-  ASSERT_EQ(host.Open(MakeClip(kShortClip)), S_OK);
-  EXPECT_TRUE(GivesPackets(host));
+  const std::wstring good = MakeClip(kShortClip);
+  {
+    const StepLimit limit("opening a good clip after them");
+    ASSERT_EQ(host.Open(good), S_OK);
+  }
+  {
+    const StepLimit limit("playing the good clip until it gives packets", 4 * kPatienceMs);
+    EXPECT_TRUE(GivesPackets(host));
+  }
+  const StepLimit limit("releasing the grabber");
   host.Release();
   EXPECT_FALSE(host.module->HasLiveObjects());
 }

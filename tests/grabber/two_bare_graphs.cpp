@@ -1,15 +1,20 @@
-// The system's DirectShow alone, without the module: two graphs of the same file are open at once
-// on one notify window, as two grabbers would have them; one plays to its end and closes, then the
-// other, in either order. The audio goes through the system's Sample Grabber. A step that does not
-// return within a time limit is reported, and ends the program with code 3.
+// The system's DirectShow, without the module: two graphs of the same file are open at once on one
+// notify window, as two grabbers would have them; one plays to its end and closes, then the other,
+// in either order. The audio goes through the system's Sample Grabber, or with --ours through our
+// CSampleGrabber, so that the two can be compared. A step that does not return within a time limit
+// is reported, and ends the program with code 3. With --open-only, each round only builds a graph
+// of FILE as the grabber does, with the system's grabbers, and releases it.
 //
-//   two_bare_graphs.exe [ROUNDS [FILE]]   (10 rounds of a short WAV tone by default)
+//   two_bare_graphs.exe [--ours] [ROUNDS [FILE]]   (10 rounds of a short WAV tone by default)
+//   two_bare_graphs.exe --open-only ROUNDS FILE
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "grabber/sample_grabber.h"
 #include "platform/com_apartment.h"
 #include "platform/com_object.h"
 #include "platform/com_ptr.h"
@@ -20,36 +25,15 @@
 
 namespace {
 
-constexpr DWORD kStepLimitMs = 60000;
 constexpr UINT kGraphNotify = 2024;
-constexpr int kHangExitCode = 3;
 
 int round_ = 0;
 const char* graph_ = "";
-const char* step_ = "";
 
-// Ends the process when the step under way takes too long: a hung thread cannot report itself.
-VOID CALLBACK StepTooLong(PVOID, BOOLEAN) {
-  std::printf("hang: %s of the %s graph did not return in %lu s, in round %d\n", step_, graph_,
-              kStepLimitMs / 1000, round_);
-  std::fflush(stdout);
-  TerminateProcess(GetCurrentProcess(), kHangExitCode);
+// Names the step for a report of a hang.
+std::string Step(const char* step) {
+  return std::string(step) + " of the " + graph_ + " graph in round " + std::to_string(round_);
 }
-
-class StepWatch {
- public:
-  explicit StepWatch(const char* step) {
-    step_ = step;
-    CreateTimerQueueTimer(&timer_, nullptr, StepTooLong, nullptr, kStepLimitMs, 0,
-                          WT_EXECUTEONLYONCE);
-  }
-  StepWatch(const StepWatch&) = delete;
-  StepWatch& operator=(const StepWatch&) = delete;
-  ~StepWatch() { DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE); }
-
- private:
-  HANDLE timer_ = nullptr;
-};
 
 [[noreturn]] void Fail(const char* what, HRESULT result) {
   std::printf("failed: %s, hr = 0x%08lx, in round %d\n", what, static_cast<unsigned long>(result),
@@ -87,31 +71,46 @@ ComPtr<IPin> FirstFreePin(IBaseFilter* filter, PIN_DIRECTION direction) {
   return nullptr;
 }
 
+// The system's Sample Grabber, for that type.
+ComPtr<ISampleGrabber> AddSystemGrabber(IGraphBuilder* builder, const wchar_t* name, REFGUID major,
+                                        REFGUID subtype, REFGUID formatType) {
+  ComPtr<ISampleGrabber> grabber;
+  if (FAILED(grabber.Create(CLSID_SampleGrabber, IID_ISampleGrabber))) {
+    Fail("creating a Sample Grabber", E_FAIL);
+  }
+  AM_MEDIA_TYPE type = {};
+  type.majortype = major;
+  type.subtype = subtype;
+  type.formattype = formatType;
+  grabber->SetMediaType(&type);
+  if (const HRESULT result =
+          builder->AddFilter(grabber.As<IBaseFilter>(IID_IBaseFilter).Get(), name);
+      FAILED(result)) {
+    Fail("adding a Sample Grabber", result);
+  }
+  return grabber;
+}
+
 // One graph of the file, built as the grabber builds one: an audio and a video Sample Grabber, the
 // source, each grabber's branch rendered, the events on the shared window.
 class BareGraph {
  public:
-  BareGraph(const std::wstring& file, HWND notifyWindow) {
+  BareGraph(const std::wstring& file, HWND notifyWindow, bool ours) {
     Check(builder_.Create(CLSID_FilterGraph), "creating the graph");
     control_ = builder_.As<IMediaControl>(IID_IMediaControl);
     events_ = builder_.As<IMediaEventEx>(IID_IMediaEventEx);
-    const auto audio =
-        AddGrabber(L"GrabberA", MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+    const ComPtr<IBaseFilter> audioFilter = ours ? AddOurGrabber() : AddSystemAudioGrabber();
     video_ = AddGrabber(L"GrabberV", MEDIATYPE_Video, MEDIASUBTYPE_RGB24, FORMAT_VideoInfo);
     ComPtr<IBaseFilter> source;
     Check(builder_->AddSourceFilter(file.c_str(), L"Grabber Source", source.Put()),
           "adding the source");
     const ComPtr<IPin> output = FirstFreePin(source.Get(), PINDIR_OUTPUT);
-    const auto audioFilter = audio.As<IBaseFilter>(IID_IBaseFilter);
     const ComPtr<IPin> input = FirstFreePin(audioFilter.Get(), PINDIR_INPUT);
     if (!output || !input) Fail("finding the pins", E_FAIL);
     Check(builder_->Connect(output.Get(), input.Get()), "connecting the audio grabber");
     Check(builder_->Render(FirstFreePin(audioFilter.Get(), PINDIR_OUTPUT).Get()),
           "rendering the audio grabber");
-    audio->SetBufferSamples(FALSE);
-    audio->SetOneShot(FALSE);
-    Check(audio->SetCallback(&callback_, 1), "setting the callback");
-    audio_ = audio;
+    Check(setAudioCallback_(&callback_), "setting the callback");
     Check(events_->SetNotifyWindow(reinterpret_cast<OAHWND>(notifyWindow), kGraphNotify, 0),
           "setting the notify window");
   }
@@ -131,20 +130,20 @@ class BareGraph {
       }
       return ended;
     };
-    if (!WaitUntil(takeEvents, kStepLimitMs)) Fail("playing to the end", E_FAIL);
+    if (!WaitUntil(takeEvents)) Fail("playing to the end", E_FAIL);
     if (callback_.buffers == 0) Fail("grabbing audio", E_FAIL);
   }
 
   // As the grabber closes its graph.
   void Close() {
     {
-      const StepWatch watch("Stop");
+      const StepLimit limit(Step("Stop"));
       control_->Stop();
     }
-    audio_->SetCallback(nullptr, 1);
+    setAudioCallback_(nullptr);
     events_->SetNotifyWindow(0, 0, 0);
-    const StepWatch watch("releasing the graph");
-    audio_.Reset();
+    const StepLimit limit(Step("releasing"));
+    setAudioCallback_ = nullptr;
     video_.Reset();
     events_.Reset();
     control_.Reset();
@@ -158,29 +157,92 @@ class BareGraph {
 
   ComPtr<ISampleGrabber> AddGrabber(const wchar_t* name, REFGUID major, REFGUID subtype,
                                     REFGUID formatType) {
-    ComPtr<ISampleGrabber> grabber;
-    Check(grabber.Create(CLSID_SampleGrabber, IID_ISampleGrabber), "creating a Sample Grabber");
+    return AddSystemGrabber(builder_.Get(), name, major, subtype, formatType);
+  }
+
+  ComPtr<IBaseFilter> AddSystemAudioGrabber() {
+    ComPtr<ISampleGrabber> audio =
+        AddGrabber(L"GrabberA", MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+    audio->SetBufferSamples(FALSE);
+    audio->SetOneShot(FALSE);
+    setAudioCallback_ = [audio](ISampleGrabberCB* callback) {
+      return audio->SetCallback(callback, 1);
+    };
+    return audio.As<IBaseFilter>(IID_IBaseFilter);
+  }
+
+  // As the grabber's graph has it.
+  ComPtr<IBaseFilter> AddOurGrabber() {
+    const auto filter =
+        ComPtr<IUnknown>::Adopt(ZaMedia::CSampleGrabber::CreateInstance(nullptr, nullptr));
+    const auto audio = filter.As<ZaMedia::IGrabberSample>(ZaMedia::IID_IGrabberSample);
+    if (!audio) Fail("creating our sample grabber", E_FAIL);
     AM_MEDIA_TYPE type = {};
-    type.majortype = major;
-    type.subtype = subtype;
-    type.formattype = formatType;
-    grabber->SetMediaType(&type);
-    Check(builder_->AddFilter(grabber.As<IBaseFilter>(IID_IBaseFilter).Get(), name),
-          "adding a Sample Grabber");
-    return grabber;
+    type.majortype = MEDIATYPE_Audio;
+    type.subtype = MEDIASUBTYPE_PCM;
+    type.formattype = FORMAT_WaveFormatEx;
+    audio->SetAcceptedMediaType(&type);
+    auto base = filter.As<IBaseFilter>();
+    Check(builder_->AddFilter(base.Get(), L"GrabberA"), "adding our sample grabber");
+    setAudioCallback_ = [audio](ISampleGrabberCB* callback) {
+      return audio->SetCallback(callback, DirectShow::kCallBufferCB);
+    };
+    return base;
   }
 
   CountingCallback callback_;  // Outlives the graph, which holds it.
   ComPtr<IGraphBuilder> builder_;
   ComPtr<IMediaControl> control_;
   ComPtr<IMediaEventEx> events_;
-  ComPtr<ISampleGrabber> audio_;
+  std::function<HRESULT(ISampleGrabberCB*)> setAudioCallback_;  // Holds the audio grabber.
   ComPtr<ISampleGrabber> video_;
 };
+
+// Only builds a graph as the grabber does, and releases it: the video grabber is tried on the
+// source's output, then the audio grabber behind every filter.
+void OpenOnly(const std::wstring& file) {
+  ComPtr<IGraphBuilder> builder;
+  if (FAILED(builder.Create(CLSID_FilterGraph))) Fail("creating the graph", E_FAIL);
+  const auto grabber = [&](const wchar_t* name, REFGUID major, REFGUID subtype, REFGUID format) {
+    return AddSystemGrabber(builder.Get(), name, major, subtype, format)
+        .As<IBaseFilter>(IID_IBaseFilter);
+  };
+  const auto audio = grabber(L"GrabberA", MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+  const auto video = grabber(L"GrabberV", MEDIATYPE_Video, MEDIASUBTYPE_RGB24, FORMAT_VideoInfo);
+  ComPtr<IBaseFilter> source;
+  {
+    const StepLimit limit(Step("adding the source"));
+    if (FAILED(builder->AddSourceFilter(file.c_str(), L"Grabber Source", source.Put()))) return;
+  }
+  {
+    const StepLimit limit(Step("connecting the video grabber"));
+    const ComPtr<IPin> output = FirstFreePin(source.Get(), PINDIR_OUTPUT);
+    if (output) builder->Connect(output.Get(), FirstFreePin(video.Get(), PINDIR_INPUT).Get());
+  }
+  const StepLimit limit(Step("connecting the audio grabber"));
+  ComPtr<IEnumFilters> filters;
+  builder->EnumFilters(filters.Put());
+  const ComPtr<IPin> input = FirstFreePin(audio.Get(), PINDIR_INPUT);
+  for (ComPtr<IBaseFilter> filter; filters->Next(1, filter.Put(), nullptr) == S_OK;) {
+    const ComPtr<IPin> output = FirstFreePin(filter.Get(), PINDIR_OUTPUT);
+    if (filter != audio && output && SUCCEEDED(builder->Connect(output.Get(), input.Get()))) break;
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "--open-only") == 0) {
+    const ComApartment apartment;
+    const int rounds = std::atoi(argv[2]);
+    const std::wstring file(argv[3], argv[3] + std::strlen(argv[3]));
+    graph_ = "only";
+    for (round_ = 1; round_ <= rounds; ++round_) OpenOnly(file);
+    std::printf("%d rounds, no hang\n", rounds);
+    return 0;
+  }
+  const bool ours = argc > 1 && std::strcmp(argv[1], "--ours") == 0;
+  if (ours) --argc, ++argv;
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
   const ComApartment apartment;
   const std::wstring file = argc > 2 ? std::wstring(argv[2], argv[2] + std::strlen(argv[2]))
@@ -188,7 +250,7 @@ int main(int argc, char** argv) {
   const TestWindow shared;
   for (round_ = 1; round_ <= rounds; ++round_) {
     const int first = round_ % 2;
-    BareGraph graphs[2] = {{file, shared.Handle()}, {file, shared.Handle()}};
+    BareGraph graphs[2] = {{file, shared.Handle(), ours}, {file, shared.Handle(), ours}};
     graph_ = "first";
     graphs[first].PlayToEnd();
     graphs[first].Close();
@@ -196,6 +258,6 @@ int main(int argc, char** argv) {
     graphs[1 - first].PlayToEnd();
     graphs[1 - first].Close();
   }
-  std::printf("%d rounds, no hang\n", rounds);
+  std::printf("%d rounds with %s sample grabber, no hang\n", rounds, ours ? "our" : "the system's");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <string>
 
 #include "kzmedia/video_packet.h"
 #include "tests/support/clip.h"
@@ -133,8 +134,9 @@ TEST(Component, RefusesAMissingWindowOrFileAndANameThatIsTooLong) {
 TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
 #ifndef _WIN64
   // Seen in traces of the hang: our Open in the graph's Connect, the parser waiting in its own
-  // connect while its reading thread waits for a request. Only under load, never on the 64-bit
-  // system.
+  // connect while its reading thread waits for a request. The system's graphs alone do it too
+  // (two_bare_graphs.exe --open-only), on both systems and above all under load; here it is met
+  // in about one run of three under load, on the 64-bit system more often still.
   GTEST_SKIP() << "32-bit Wine's file parser now and then never returns from connecting to a "
                   "damaged file";
 #endif
@@ -225,7 +227,8 @@ TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
   // Seen in traces of the hang: in the graph's Stop the parser wakes its stream thread and waits
   // for it, but that thread, on its way back from the audio renderer's end of stream, begins to
   // wait only after the wake, and for good; no thread in our code. The system's graphs alone do it
-  // too (two_bare_graphs.exe), though less often. Never on the 64-bit system.
+  // too (two_bare_graphs.exe), though less often; about one run of 250 hangs here under load.
+  // Not seen on the 64-bit system.
   GTEST_SKIP() << "32-bit Wine's file parser hangs now and then in a Stop just after the end of "
                   "the stream";
 #endif
@@ -241,14 +244,20 @@ TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
     const auto before = ends();
     return host.SetState(kMediaRunning) == S_OK && WaitUntil([&] { return ends() > before; });
   };
+  // A close that hangs in the system's parser ends the run at once, and is named.
+  const auto close = [&](int which, int first) {
+    const StepLimit limit("closing grabber " + std::to_string(which) + " in the round where " +
+                          std::to_string(first) + " plays first");
+    hosts[which].grabber->Close();
+  };
   for (const int first : {0, 1}) {
     SCOPED_TRACE(first);
     for (GrabberHost& host : hosts) ASSERT_EQ(host.Open(MakeClip(kShortTone)), S_OK);
     EXPECT_TRUE(playsToItsEnd(hosts[first]));
-    hosts[first].grabber->Close();
+    close(first, first);
     EXPECT_TRUE(HasProperty(shared));
     EXPECT_TRUE(playsToItsEnd(hosts[1 - first]));
-    hosts[1 - first].grabber->Close();
+    close(1 - first, first);
     EXPECT_EQ(ProcedureOf(shared), original);
     EXPECT_FALSE(HasProperty(shared));
   }

@@ -227,8 +227,8 @@ TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
   // Seen in traces of the hang: in the graph's Stop the parser wakes its stream thread and waits
   // for it, but that thread, on its way back from the audio renderer's end of stream, begins to
   // wait only after the wake, and for good; no thread in our code. The system's graphs alone do it
-  // too (two_bare_graphs.exe), though less often; about one run of 250 hangs here under load.
-  // Not seen on the 64-bit system.
+  // too (two_bare_graphs.exe). About one run in 340 hangs here under load; not seen on the 64-bit
+  // system.
   GTEST_SKIP() << "32-bit Wine's file parser hangs now and then in a Stop just after the end of "
                   "the stream";
 #endif

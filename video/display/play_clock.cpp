@@ -11,15 +11,24 @@ using YBASELIB::YAutoLock;
 
 int CAVPlaySyncTime::SetPlayTime(uint32_t milliseconds) {
   YAutoLock guard(&lock_);
-  playTime_ = milliseconds;
-  updateTime_ = NowMs();
+  SetPlayTimeAt(milliseconds, NowMs());
   return 0;
+}
+
+void CAVPlaySyncTime::SetPlayTimeAt(uint32_t milliseconds, uint32_t localMs) {
+  YAutoLock guard(&lock_);
+  playTime_ = milliseconds;
+  updateTime_ = localMs;
 }
 
 uint32_t CAVPlaySyncTime::GetPlayTime() {
   // The local time is read under the lock, so it cannot be older than updateTime_.
   YAutoLock guard(&lock_);
-  const uint32_t elapsed = NowMs() - updateTime_;
+  return PositionAt(NowMs());
+}
+
+uint32_t CAVPlaySyncTime::PositionAt(uint32_t localMs) const {
+  const uint32_t elapsed = localMs - updateTime_;
   const double position = playTime_ + elapsed * rate_;
   // Going through 64 bits makes the position wrap as the sender's clock does.
   const bool fits = std::abs(position) < 0x1p63;
@@ -29,7 +38,9 @@ uint32_t CAVPlaySyncTime::GetPlayTime() {
 int CAVPlaySyncTime::SetRate(double rate) {
   YAutoLock guard(&lock_);
   if (rate != rate_) {
-    SetPlayTime(GetPlayTime());
+    // One reading of the local time, so that none passes between the old rate and the new.
+    const uint32_t now = NowMs();
+    SetPlayTimeAt(PositionAt(now), now);
     rate_ = rate;
   }
   return 0;

@@ -11,6 +11,8 @@ namespace YVideo {
 class CAVPlaySyncTime final : public IPlaySyncTime {
  public:
   int WINAPI SetPlayTime(uint32_t milliseconds) override;
+  // The position that another clock had at local time `localMs`, which may have passed.
+  void SetPlayTimeAt(uint32_t milliseconds, uint32_t localMs);
   uint32_t WINAPI GetPlayTime() override;
   // The position reached so far stays; the new rate counts from now.
   int WINAPI SetRate(double rate) override;
@@ -19,6 +21,9 @@ class CAVPlaySyncTime final : public IPlaySyncTime {
   int WINAPI ResetClock() override;
 
  private:
+  // Under the lock.
+  uint32_t PositionAt(uint32_t localMs) const;
+
   YBASELIB::YLock lock_;
   uint32_t playTime_ = 0;
   uint32_t updateTime_ = 0;

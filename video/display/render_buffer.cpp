@@ -21,6 +21,7 @@ constexpr uint32_t kSyncIntervalMs = 1000;
 constexpr uint32_t kStaleClockMs = 2000;
 constexpr int64_t kClockJumpMs = 5000;
 constexpr uint32_t kMaxWaitMs = 1000;
+constexpr int kPositionReads = 3;
 
 // What the items of a pool may keep between them for reuse.
 constexpr uint32_t kPoolBudgetBytes = 64 << 20;
@@ -103,11 +104,18 @@ void CVideoRenderBuffer::Flush(uint32_t keepMs) {
 
 bool CVideoRenderBuffer::SyncClock() {
   YAutoLock guard(&lock_);
-  const uint32_t position = CurrentPosition();
+  // A thread held up between reading the position and setting it would leave the video behind by
+  // that long until the next sync, so a reading that the local time moved across is taken again.
+  uint32_t readAt = NowMs();
+  uint32_t position = CurrentPosition();
+  for (int read = 1; read < kPositionReads && NowMs() != readAt; ++read) {
+    readAt = NowMs();
+    position = CurrentPosition();
+  }
   if (position == 0) return false;
-  clock_.SetPlayTime(position);
+  clock_.SetPlayTimeAt(position, readAt);
   clock_.SetRate(std::max(1.0, static_cast<double>(QueuedMs()) / kCatchUpMs));
-  lastSync_ = NowMs();
+  lastSync_ = readAt;
   return true;
 }
 

@@ -27,6 +27,18 @@ TEST(PlayClock, ThePositionAdvancesAtTheRateAndKeepsItsPlaceWhenThatChanges) {
   EXPECT_EQ(clock.GetRate(), 1.0);
 }
 
+TEST(PlayClock, ANewRateLosesNoTimeToALocalClockThatMovesWhileItIsSet) {
+  static uint32_t now = 1000;
+  YBASELIB::ReplaceClock([] { return now += 10; });
+  CAVPlaySyncTime clock;
+  clock.SetPlayTime(5000);
+  clock.SetRate(2.0);
+  const uint32_t changedAt = clock.GetUpdateTime();
+  const uint32_t position = clock.GetPlayTime();
+  YBASELIB::ReplaceClock(nullptr);
+  EXPECT_EQ(position, 5000 + (changedAt - 1010) + 2 * (now - changedAt));
+}
+
 TEST(PlayClock, BothTheLocalTimeAndThePositionMayWrap) {
   FakeClock time(0xFFFFFFF0);
   CAVPlaySyncTime clock;

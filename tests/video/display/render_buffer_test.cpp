@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/support/fake_clock.h"
@@ -149,6 +150,39 @@ TEST_F(RenderBuffer, AnExternalClockLeadsForAsLongAsItIsFresh) {
   audioClock_.SetRate(0);
   Push(7100);
   EXPECT_THAT(DueAfter(2000), ElementsAre(7100));
+}
+
+// The audio clock, as read by a thread that the system holds up right after the read, once.
+class HeldUpClock final : public IPlaySyncTime {
+ public:
+  HeldUpClock(FakeClock* time, uint32_t holdMs) : time_(time), holdMs_(holdMs) {}
+
+  int WINAPI SetPlayTime(uint32_t milliseconds) override {
+    return clock_.SetPlayTime(milliseconds);
+  }
+  uint32_t WINAPI GetPlayTime() override {
+    const uint32_t position = clock_.GetPlayTime();
+    time_->Advance(std::exchange(holdMs_, 0));
+    return position;
+  }
+  int WINAPI SetRate(double rate) override { return clock_.SetRate(rate); }
+  double WINAPI GetRate() override { return clock_.GetRate(); }
+  uint32_t WINAPI GetUpdateTime() override { return clock_.GetUpdateTime(); }
+  int WINAPI ResetClock() override { return clock_.ResetClock(); }
+
+ private:
+  CAVPlaySyncTime clock_;
+  FakeClock* const time_;
+  uint32_t holdMs_;
+};
+
+TEST_F(RenderBuffer, AThreadHeldUpWhileItReadsTheExternalClockDoesNotFallBehindIt) {
+  HeldUpClock audio(&time_, 120);
+  buffer_.SetExternalClock(&audio);
+  audio.SetPlayTime(5000);
+  for (uint32_t time = 5000; time <= 5160; time += 40) Push(time);
+  EXPECT_THAT(DueAfter(0), ElementsAre(5000, 5040, 5080, 5120));
+  EXPECT_THAT(DueAfter(40), ElementsAre(5160));
 }
 
 TEST_F(RenderBuffer, FlushKeepsTheNewestPackets) {

@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "kzmedia/video_packet.h"
 #include "tests/support/clip.h"
@@ -131,36 +134,16 @@ TEST(Component, RefusesAMissingWindowOrFileAndANameThatIsTooLong) {
   EXPECT_EQ(host.param.duration, -1);
 }
 
-TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
-#ifndef _WIN64
-  // Seen in traces of the hang: our Open in the graph's Connect, the parser waiting in its own
-  // connect while its reading thread waits for a request. The system's graphs alone do it too
-  // (two_bare_graphs.exe --open-only), on both systems and above all under load; here it is met
-  // in about one run of three under load, on the 64-bit system more often still.
-  GTEST_SKIP() << "32-bit Wine's file parser now and then never returns from connecting to a "
-                  "damaged file";
-#endif
-  const std::vector<uint8_t> avi = LoadFile(MakeClip(kShortClip));
-  const std::vector<uint8_t> wav = LoadFile(MakeClip(kShortTone));
-  const std::vector<uint8_t> mp4 = LoadFile(MakeClip({L"short.mp4", 0.6, "libx264", "aac"}));
-  std::vector<uint8_t> noise(30000);
-  std::ranges::generate(noise, std::minstd_rand());
+struct DamagedFile {
+  const char* name;
+  std::span<const uint8_t> contents;
+};
 
-  const struct {
-    const char* name;
-    std::span<const uint8_t> contents;
-  } files[] = {
-      {"empty.avi", {}},
-      {"noise.mp4", noise},
-      {"noise.mp3", noise},
-      {"header.avi", std::span(avi).first(100)},
-      {"half.avi", std::span(avi).first(avi.size() / 2)},
-      {"half.wav", std::span(wav).first(wav.size() / 2 + 1)},
-      {"half.mp4", std::span(mp4).first(mp4.size() / 2)},
-  };
-  // A step that hangs in the system's parser ends the run at once, and is named.
+// Opens each file in turn; one that opens must play to its end and close. Then a good clip plays.
+// A step that hangs in the system's parser ends the run at once, and is named.
+void OpensEachThenAGoodClip(std::span<const DamagedFile> files) {
   GrabberHost host;
-  for (const auto& file : files) {
+  for (const DamagedFile& file : files) {
     SCOPED_TRACE(file.name);
     const std::string name = file.name;
     SaveFile(file.name, file.contents);
@@ -192,6 +175,42 @@ TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
   const StepLimit limit("releasing the grabber");
   host.Release();
   EXPECT_FALSE(host.module->HasLiveObjects());
+}
+
+TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
+  const std::vector<uint8_t> avi = LoadFile(MakeClip(kShortClip));
+  const std::vector<uint8_t> wav = LoadFile(MakeClip(kShortTone));
+  std::vector<uint8_t> noise(30000);
+  std::ranges::generate(noise, std::minstd_rand());
+  const DamagedFile files[] = {
+      {"empty.avi", {}},
+      {"noise.mp4", noise},
+      {"noise.mp3", noise},
+      {"half.avi", std::span(avi).first(avi.size() / 2)},
+      {"half.wav", std::span(wav).first(wav.size() / 2 + 1)},
+  };
+  OpensEachThenAGoodClip(files);
+}
+
+// Wine's file parser now and then never returns from connecting to these two, with no module code
+// in the process: two_bare_graphs.exe --open-only, which builds graphs of one file with the
+// system's filters alone, hangs on them too. Traces of the hang show the parser waiting in its own
+// connect while its reading thread waits for a request.
+TEST(Component, FilesThatWinesParserMayHangOnFailOrEndAndTheNextGoodOnePlays) {
+  if (!std::getenv("KZ_WINE_PARSER_HANGS")) {
+    GTEST_SKIP() << "Wine's file parser now and then never returns from connecting to the first "
+                    "100 bytes of an AVI file or the first half of an MP4 file, in graphs of the "
+                    "system's filters alone too (two_bare_graphs.exe --open-only, under load: the "
+                    "AVI header hung in 28 of 216 rounds on 64 bits and 22 of 175 on 32 bits, the "
+                    "half MP4 in 5 of 412 on 64 bits); KZ_WINE_PARSER_HANGS=1 runs this test";
+  }
+  const std::vector<uint8_t> avi = LoadFile(MakeClip(kShortClip));
+  const std::vector<uint8_t> mp4 = LoadFile(MakeClip({L"short.mp4", 0.6, "libx264", "aac"}));
+  const DamagedFile files[] = {
+      {"header.avi", std::span(avi).first(100)},
+      {"half.mp4", std::span(mp4).first(mp4.size() / 2)},
+  };
+  OpensEachThenAGoodClip(files);
 }
 
 TEST(NotifyWindow, TheOneThatWasSubclassedIsRestored) {

@@ -44,10 +44,33 @@ bool CAudioGroup::Init(const WAVEFORMATEX* output) {
     return false;
   }
   YAutoLock guard(&lock_);
+  // Every sender's room at the new rate is had before any sender changes, so that a group short of
+  // memory plays on at the format it had.
+  std::vector<PcmBuffer> rooms;
+  if (!RoomsFor(output->nSamplesPerSec, &rooms)) {
+    PrintWide(L"Not enough memory for the senders at %u Hz: the output format is unchanged.\n",
+              output->nSamplesPerSec);
+    return false;
+  }
   output_ = *output;
   // Senders keep their queues, and what they decoded at the old rate goes.
-  for (AudioSourceEntry& entry : sources_) entry.second.SetFormat(*output_, &packets_);
+  auto room = rooms.begin();
+  for (AudioSourceEntry& entry : sources_) {
+    entry.second.SetFormat(*output_, &packets_, std::move(*room++));
+  }
   return true;
+}
+
+bool CAudioGroup::RoomsFor(uint32_t rate, std::vector<PcmBuffer>* rooms) try {
+  rooms->reserve(sources_.size());
+  for (size_t n = 0; n < sources_.size(); ++n) {
+    std::optional<PcmBuffer> room = AudioSource::DecodedBufferFor(rate);
+    if (!room) return false;
+    rooms->push_back(std::move(*room));
+  }
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
 }
 
 uint32_t CAudioGroup::NextSourceId() {

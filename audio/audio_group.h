@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "audio/audio_library.h"
 #include "audio/audio_source.h"
@@ -23,8 +24,8 @@ class CAudioGroup {
   virtual ~CAudioGroup() = default;
 
   // Only 16-bit mono PCM, up to kMaxOutputRate, at a rate that the resampler serves from and to
-  // the codec rate. The senders already added play at the new format too; a format that is refused
-  // leaves the group as it was.
+  // the codec rate. The senders already added play at the new format too; a format that is refused,
+  // or that the senders have no memory for, leaves the group as it was.
   bool Init(const WAVEFORMATEX* output);
 
   // The new sender's id, or 0. Ids are not used again until their counter wraps.
@@ -57,6 +58,8 @@ class CAudioGroup {
   static constexpr uint32_t kPacketGrowCount = 5;
 
   uint32_t NextSourceId();
+  // Each sender's room for a decoded frame at `rate`; false without memory.
+  bool RoomsFor(uint32_t rate, std::vector<PcmBuffer>* rooms);
   AudioSource* Find(uint32_t id);
 
   YBASELIB::YLock lock_;

@@ -39,13 +39,25 @@ void ApplyVolume(std::span<int16_t> samples, uint32_t volume) {
 
 }  // namespace
 
+std::optional<PcmBuffer> AudioSource::DecodedBufferFor(uint32_t sampleRate) {
+  PcmBuffer buffer;
+  if (!buffer.Allocate(DecodedCapacityFor(sampleRate))) return std::nullopt;
+  return buffer;
+}
+
 bool AudioSource::SetFormat(const WAVEFORMATEX& output, PacketAllocator* allocator) {
+  std::optional<PcmBuffer> decoded = DecodedBufferFor(output.nSamplesPerSec);
+  if (decoded) SetFormat(output, allocator, std::move(*decoded));
+  return decoded.has_value();
+}
+
+void AudioSource::SetFormat(const WAVEFORMATEX& output, PacketAllocator* allocator,
+                            PcmBuffer decoded) {
   YAutoLock guard(&lock_);
   ReleaseCodec();
   output_ = output;
-  const bool ready = decoded_.Allocate(DecodedCapacityFor(output.nSamplesPerSec));
-  allocator_ = ready ? allocator : nullptr;
-  return ready;
+  decoded_ = std::move(decoded);
+  allocator_ = allocator;
 }
 
 void AudioSource::Uninit() {

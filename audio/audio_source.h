@@ -34,8 +34,14 @@ class AudioSource {
 
   virtual ~AudioSource() = default;
 
-  // The output is 16-bit mono, and the allocator outlives the source. False without memory.
+  // Room for one decoded frame at the output rate; none without memory.
+  static std::optional<PcmBuffer> DecodedBufferFor(uint32_t sampleRate);
+
+  // The output is 16-bit mono, and the allocator outlives the source. False without memory, which
+  // leaves the source as it was.
   bool SetFormat(const WAVEFORMATEX& output, PacketAllocator* allocator);
+  // The same with the room for a decoded frame already had, so that it cannot fail.
+  void SetFormat(const WAVEFORMATEX& output, PacketAllocator* allocator, PcmBuffer decoded);
   void Uninit();
 
   // The packets' headers choose the codec. A change of codec at the same rate keeps the resampler.

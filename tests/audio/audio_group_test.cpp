@@ -8,6 +8,7 @@
 #include "audio/audio_mix.h"
 #include "platform/wave_format.h"
 #include "tests/audio/audio_fixtures.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/printed_by.h"
@@ -104,6 +105,45 @@ TEST(AudioGroup, ANewFormatReachesTheSendersItHas) {
             played.size() * 2);
   EXPECT_NEAR(PitchOf(std::span(played).first(16000 * 3 / 10), 16000), 440, 1);
   EXPECT_GT(Rms(std::span(played).subspan(16000 * 29 / 100, 160)), 5000);
+}
+
+TEST(AudioGroup, AFormatThatASenderHasNoMemoryForIsRefusedAndTheGroupPlaysOn) {
+  TestGroup group(48000);
+  const uint32_t senders[] = {group.AddSource(), group.AddSource()};
+  const std::vector<Packet> packets = TonePackets(440, 400);
+  const auto put = [&](std::span<const Packet> some) {
+    for (const Packet& packet : some) {
+      for (const uint32_t sender : senders) group.Put(sender, packet);
+    }
+  };
+  // Each sender on its own, 150 ms of it at `rate`, from the point where the tone is settled.
+  const auto expectTone = [&](uint32_t rate, uint32_t settledMs) {
+    for (const uint32_t sender : senders) {
+      Samples heard(rate * 15 / 100);
+      group.get()->ReadSource(sender, reinterpret_cast<uint8_t*>(heard.data()), heard.size() * 2);
+      const std::span<const int16_t> settled = std::span(heard).subspan(rate * settledMs / 1000);
+      EXPECT_NEAR(PitchOf(settled, rate), 440, 1) << "sender " << sender << " at " << rate;
+      EXPECT_GT(Rms(settled), 5000) << "sender " << sender << " at " << rate;
+    }
+  };
+  put(std::span(packets).first(8));
+  group.Play(60);
+
+  // A sender's room for a decoded frame is 15362 bytes at 384 kHz, and 4096 at 48 kHz.
+  const WAVEFORMATEX highest = PcmFormat(CAudioGroup::kMaxOutputRate);
+  bool accepted = true;
+  EXPECT_EQ(PrintedBy([&] {
+              const AllocationWatch refuse(8192, 1);
+              accepted = group.get()->Init(&highest);
+            }),
+            "Not enough memory for the senders at 384000 Hz: the output format is unchanged.\n");
+  EXPECT_FALSE(accepted);
+  put(std::span(packets).subspan(8));
+  expectTone(48000, 0);
+
+  // What was decoded at the old rate goes.
+  ASSERT_TRUE(group.get()->Init(&highest));
+  expectTone(CAudioGroup::kMaxOutputRate, 20);
 }
 
 TEST(AudioGroup, ANullHandleOrAnUnknownSenderDoesNothing) {

@@ -432,6 +432,23 @@ TEST_F(Converter, ANegativeSourceStrideIsRefusedByTheEngineAndTheCopy) {
   }
 }
 
+TEST_F(Converter, APictureUnderAPaddedHeaderIsReadWithinItself) {
+  // Devices that state a padded image size may send the picture alone; the size given is the
+  // frame's, and the header's is not read.
+  const BITMAPINFOHEADER formats[] = {kRgb24, MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight),
+                                      kNv12, kI420};
+  for (BITMAPINFOHEADER in : formats) {
+    SCOPED_TRACE(in.biCompression);
+    const GuardedBuffer frame(in.biSizeImage);
+    in.biSizeImage += 4096;
+    Bytes result(kI420.biSizeImage);
+    // A planar frame is converted only with a flip.
+    ASSERT_EQ(Init(in, kI420, IsPlanar420(in.biCompression) ? 1 : 0), 1);
+    const int answer = Convert(frame, RowBytes(in), result, kWidth);
+    EXPECT_TRUE(IsSemiPlanar420(in.biCompression) ? answer == 0 : answer > 0) << answer;
+  }
+}
+
 TEST_F(Converter, ACopyBetweenStridesGoesPlaneByPlane) {
   const auto copy = [&](DWORD compression, int bitCount, int width, std::string_view frame,
                         int srcStride, int dstStride) {

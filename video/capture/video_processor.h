@@ -11,6 +11,7 @@
 #include "image/image_library.h"
 #include "platform/owned.h"
 #include "video/capture/frame_slot.h"
+#include "video/capture/sample_length.h"
 #include "video/capture/video_encoder_thread.h"
 #include "video/display/video_display.h"
 #include "video/display/video_text_writer.h"
@@ -84,7 +85,7 @@ class CVideoProcessor : public YBASELIB::YThread {
   BITMAPINFOHEADER input_ = {};       // With positive sides.
   BITMAPINFOHEADER processing_ = {};  // Planar 4:2:0.
   BITMAPINFOHEADER encoding_ = {};
-  std::atomic<uint32_t> inputLength_ = 0;  // Of a frame as pushed.
+  std::atomic<SampleLengths> inputLengths_ = SampleLengths{};  // Of a frame as pushed.
   int inputStride_ = 0;
 
   YImageFilter::OwnedConverter converter_;

@@ -116,6 +116,12 @@ void CVideoProcessor::PushFrame(double /*time*/, const uint8_t* data, uint32_t l
   OfferFrame(pool_, data, length);
 }
 
+// The processor hands a frame to the encoder thread before it frees its own buffer, so it is asked
+// first: a frame is never between the two unseen.
+bool CVideoProcessor::HoldsFrame() {
+  return pool_.GetFreeCount() < kFramePoolBuffers || encoder_.HoldsFrame();
+}
+
 bool CVideoProcessor::ReserveScratch(uint64_t size) {
   if (scratch_ && scratchSize_ >= size) return true;
   scratch_.reset();

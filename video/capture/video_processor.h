@@ -51,6 +51,9 @@ class CVideoProcessor : public YBASELIB::YThread {
 
   // From the capture thread. Never waits. `time` is not used.
   void PushFrame(double time, const uint8_t* data, uint32_t length);
+  // Whether either thread holds a frame. Once neither does, every frame pushed before has been
+  // encoded and its packet handed on, or it has been dropped.
+  bool HoldsFrame();
 
   // `input` is the format of the frames to push; a negative height is a top-down frame. 1 when the
   // encoder could be opened. `frameRate` limits the frames taken in.

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/bitmap_format.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/test_picture.h"
@@ -61,12 +63,14 @@ class VideoProcessorTest : public testing::Test {
   bool PushUntil(size_t packets) {
     return PushUntil([&] { return packets_.Count() >= packets; });
   }
-  // Where no packet is to come.
-  void PushWithoutWaiting(int frames) {
+  // Where no packet is to come: each frame is waited for until the processor and the encoder
+  // thread are done with it, so that what is checked next has seen them all.
+  bool PushEachTaken(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
       Push(frame);
-      Sleep(10);
+      if (!WaitUntil([&] { return !processor_->HoldsFrame(); })) return false;
     }
+    return true;
   }
 
   // A frame of the moving picture, padded to the header's image size as cameras pad them, or just
@@ -213,7 +217,8 @@ TEST_F(VideoProcessorTest, PreviewAndPacketsShowTheOverlayText) {
 
 TEST_F(VideoProcessorTest, NothingIsEncodedUntilEnabled) {
   ASSERT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
-  PushWithoutWaiting(20);
+  ASSERT_TRUE(PushEachTaken(20));
+  EXPECT_EQ(packets_.Count(), 0u);
   VideoProcessor_EnableEncode(processor_.get(), 1);
   ASSERT_TRUE(PushUntil(1));
   // The first packet is a key frame: nothing came before it.
@@ -310,9 +315,9 @@ TEST_F(VideoProcessorTest, AnEncoderThatCannotReopenForTheWindowTakesItsFramesSi
   codecs.videoEncoder.results["Create"] = E_FAIL;
   EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
   EXPECT_EQ(TimesLogged(L"Open Video Encoder 2 failed,width = 320,height = 240."), 1);
-  // The frames, now of the window's size, reach an encode processor without an encoder; no
-  // packet comes to be waited for.
-  PushWithoutWaiting(20);
+  // The frames, now of the window's size, reach an encode processor without an encoder.
+  ASSERT_TRUE(PushEachTaken(20));
+  EXPECT_EQ(TimesLogged(L"Invalid frame size"), 0);
 
   // The next settings try the encoder again. Packets of the old one may still be on their way;
   // one of the window's size must follow them.
@@ -362,6 +367,47 @@ TEST_F(VideoProcessorTest, RefusesBadSettingsAndFramesOfTheWrongSize) {
                           L",correct size = " + std::to_wstring(frame.correct) + L"."),
               1);
   }
+}
+
+// Each plane turned by 180 degrees, as the turn on the way into planar 4:2:0 leaves it.
+std::vector<uint8_t> TurnedI420(std::vector<uint8_t> picture, int width, int height) {
+  const auto luma = picture.begin() + ptrdiff_t{width} * height;
+  const auto chroma = luma + ptrdiff_t{width / 2} * (height / 2);
+  std::reverse(picture.begin(), luma);
+  std::reverse(luma, chroma);
+  std::reverse(chroma, chroma + (chroma - luma));
+  return picture;
+}
+
+TEST_F(VideoProcessorTest, AFrameWithoutAConversionRouteIsNotSent) {
+  // A flipped NV12 frame is turned through a row of its width, and without that row there is no
+  // route. It is the first block of so many bytes that the settings ask for.
+  constexpr int kNv12Width = 640;
+  constexpr int kNv12Height = 480;
+  const BITMAPINFOHEADER nv12 = MakeBitmapFormat(FourCc("NV12"), 12, kNv12Width, kNv12Height);
+  {
+    const AllocationWatch noRow(kNv12Width);
+    ASSERT_EQ(Configure(nv12, 0, 0, 1), 1);
+  }
+  ASSERT_EQ(TimesLogged(L"Failed to set converter format,input compression = " +
+                        std::to_wstring(FourCc("NV12")) + L"."),
+            1);
+  VideoProcessor_EnableEncode(processor_.get(), 1);
+  ASSERT_TRUE(PushEachTaken(8));
+  EXPECT_EQ(packets_.Count(), 0u);
+  EXPECT_EQ(TimesLogged(L"Failed to convert video frame,input compression = " +
+                        std::to_wstring(FourCc("NV12")) + L",size = " +
+                        std::to_wstring(kNv12Width * kNv12Height * 3 / 2) + L"."),
+            1)
+      << VideoLibrary::Log().Text();
+
+  // With the memory back, the same settings build the route, and the frames come out turned.
+  ASSERT_EQ(Configure(nv12, 0, 0, 1), 1);
+  ASSERT_TRUE(PushUntil(3));
+  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(WrongCornersI420(TurnedI420(picture, kNv12Width, kNv12Height), kNv12Width, kNv12Height),
+            "");
 }
 
 TEST(VideoProcessorFlat, NullHandlesDoNothingAndDestroyClearsTheHandle) {

@@ -47,9 +47,15 @@ int CImgConverter::Init(const BITMAPINFOHEADER& in, const BITMAPINFOHEADER& out,
   engine_.reset();
   libyuvConverter_.reset();
 
-  const bool needsLibyuv = IsSemiPlanar420(in.biCompression) || IsSemiPlanar420(out.biCompression);
-  return needsLibyuv ? BuildLibyuvRoute() : BuildEngineRoute();
+  return NeedsLibyuv() ? BuildLibyuvRoute() : BuildEngineRoute();
 }
+
+bool CImgConverter::NeedsLibyuv() const {
+  return IsSemiPlanar420(inHeader_.biCompression) || IsSemiPlanar420(outHeader_.biCompression);
+}
+
+// A pair that libyuv serves answers in libyuv's terms, where 0 would be a success.
+int CImgConverter::Refusal() const { return NeedsLibyuv() ? TlibyuvConverter::kRefused : 0; }
 
 bool CImgConverter::BuildLibyuvRoute() {
   libyuvConverter_.reset(new (std::nothrow) TlibyuvConverter);
@@ -83,9 +89,10 @@ bool CImgConverter::InputFitsOutput() const {
 int CImgConverter::Convert(const uint8_t* src, int srcSize, int srcStride, uint8_t* dst,
                            int dstStride) {
   if (libyuvConverter_) return libyuvConverter_->Convert(src, srcSize, srcStride, dst, dstStride);
-  if (!src || !dst) return 0;
+  if (!src || !dst) return Refusal();
   if (KeepsFormat() && InputFitsOutput()) return Copy(src, srcSize, srcStride, dst, dstStride);
-  if (!engine_) return 0;
+  // Init found no route.
+  if (!engine_) return Refusal();
 
   const FrameShape shape =
       ShapeOf(inHeader_.biCompression, srcStride, UnpaddedRowBytes(inHeader_), engine_->Height());

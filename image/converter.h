@@ -17,6 +17,8 @@ class CImgConverter : public CImgConverterBase {
   int Convert(const uint8_t* src, int srcSize, int srcStride, uint8_t* dst, int dstStride) override;
 
  private:
+  bool NeedsLibyuv() const;
+  int Refusal() const;
   bool BuildLibyuvRoute();
   bool BuildEngineRoute();
   bool InputFitsOutput() const;

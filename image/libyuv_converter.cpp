@@ -13,9 +13,6 @@
 namespace YImageFilter {
 namespace {
 
-constexpr int kConverted = 0;
-constexpr int kRefused = -1;
-
 template <typename Byte>
 struct Plane {
   Byte* data;

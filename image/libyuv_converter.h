@@ -9,8 +9,12 @@ namespace YImageFilter {
 // from it.
 class TlibyuvConverter : public CImgConverterBase {
  public:
+  // libyuv's status.
+  static constexpr int kConverted = 0;
+  static constexpr int kRefused = -1;
+
   int Init(const BITMAPINFOHEADER& in, const BITMAPINFOHEADER& out, int flip) override;
-  // Returns libyuv's status: 0 for success, -1 for a frame that is refused.
+  // Returns libyuv's status: kConverted, or kRefused for a frame that is refused.
   int Convert(const uint8_t* src, int srcSize, int srcStride, uint8_t* dst, int dstStride) override;
 
   // Rewrites biCompression to libyuv's name for the format; false when it has none.

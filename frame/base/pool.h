@@ -59,6 +59,11 @@ class YPoolTemplate {
     YAutoLock guard(&busy_.lock);
     return static_cast<uint32_t>(busy_.buffers.size());
   }
+  // A buffer that a producer fills or a consumer uses is in neither list.
+  uint32_t GetFreeCount() {
+    YAutoLock guard(&free_.lock);
+    return static_cast<uint32_t>(free_.buffers.size());
+  }
 
   // Wakes every waiter. Nothing can be taken until ResetStop.
   void SetStop() {

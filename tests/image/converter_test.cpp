@@ -132,7 +132,12 @@ TEST_F(EveryPair, StaysInsideFramesOfAwkwardSizes) {
                       atTheGuard(target, pair.out.Size(width, height)), pair.out.Stride(width));
           const int rows = pair.IsCopy() ? height : height & ~1;
           const bool countsRows = pair.Converts() && (pair.IsCopy() || !pair.UsesLibyuv());
-          ASSERT_EQ(result, countsRows ? rows : 0) << width << " x " << height;
+          // libyuv's status, where no route is a refusal and not a success.
+          const int status = pair.HasRoute() ? 0 : -1;
+          ASSERT_EQ(result, countsRows          ? rows
+                            : pair.UsesLibyuv() ? status
+                                                : 0)
+              << width << " x " << height;
         }
       }
     });
@@ -295,20 +300,29 @@ TEST_F(Converter, ARefusedInitStaysRefusedAndConvertsNothing) {
     const auto& [in, out] = pair;
     EXPECT_EQ(Init(in, out), 0);
     EXPECT_EQ(Init(in, out), 0);
-    EXPECT_EQ(Convert(source, RowBytes(in), result, RowBytes(out)), 0);
+    // Where libyuv would answer, 0 is a success, and the refusal is its own.
+    const bool libyuvPair = IsSemiPlanar420(in.biCompression) || IsSemiPlanar420(out.biCompression);
+    EXPECT_EQ(Convert(source, RowBytes(in), result, RowBytes(out)), libyuvPair ? -1 : 0);
     EXPECT_EQ(std::ranges::count(result, 0), std::ssize(result));
     ASSERT_EQ(Init(kRgb24, kI420), 1);
   }
 }
 
 TEST_F(Converter, InitWithoutMemoryFailsAndCanBeTriedAgain) {
+  const Bytes frame(kNv12.biSizeImage, 0x80);
+  Bytes result(kI420.biSizeImage);
   for (const BITMAPINFOHEADER& in : {kRgb24, kNv12}) {
-    int result = 1;
+    SCOPED_TRACE(in.biCompression);
+    int init = 1;
     {
       const AllocationWatch noMemory(1);
-      result = Init(in, kI420);
+      init = Init(in, kI420);
     }
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(init, 0);
+    // Without a route nothing is converted, and the answer is a refusal in either route's terms.
+    const int refusal = Convert(frame, RowBytes(in), result, kWidth);
+    EXPECT_TRUE(in.biCompression == kNv12.biCompression ? refusal == -1 : refusal == 0) << refusal;
+    EXPECT_EQ(std::ranges::count(result, 0), std::ssize(result));
     EXPECT_EQ(Init(in, kI420), 1);
   }
 }
@@ -415,6 +429,23 @@ TEST_F(Converter, ANegativeSourceStrideIsRefusedByTheEngineAndTheCopy) {
     Bytes result(FrameBytes(out) * 2, '.');
     EXPECT_EQ(Convert(frame, -RowBytes(in), result, dstStride), 0);
     EXPECT_THAT(result, Each('.'));
+  }
+}
+
+TEST_F(Converter, APictureUnderAPaddedHeaderIsReadWithinItself) {
+  // Devices that state a padded image size may send the picture alone; the size given is the
+  // frame's, and the header's is not read.
+  const BITMAPINFOHEADER formats[] = {kRgb24, MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight),
+                                      kNv12, kI420};
+  for (BITMAPINFOHEADER in : formats) {
+    SCOPED_TRACE(in.biCompression);
+    const GuardedBuffer frame(in.biSizeImage);
+    in.biSizeImage += 4096;
+    Bytes result(kI420.biSizeImage);
+    // A planar frame is converted only with a flip.
+    ASSERT_EQ(Init(in, kI420, IsPlanar420(in.biCompression) ? 1 : 0), 1);
+    const int answer = Convert(frame, RowBytes(in), result, kWidth);
+    EXPECT_TRUE(IsSemiPlanar420(in.biCompression) ? answer == 0 : answer > 0) << answer;
   }
 }
 

@@ -384,8 +384,10 @@ std::vector<uint8_t> CameraPin::Picture(int frame) const {
   const VIDEOINFOHEADER* info = DirectShow::VideoInfoOf(type);
   if (!info) return {};
   std::vector<uint8_t> picture = CameraPicture(info->bmiHeader, frame, camera_.settings.flaws);
-  // Padding that a decoder would ignore.
-  if (!picture.empty() && picture.size() < info->bmiHeader.biSizeImage) {
+  // Padding that a decoder would ignore, where the capability has it.
+  const std::optional<size_t> capability = CapabilityFor(camera_.settings.formats, type);
+  const bool pads = !capability || camera_.settings.formats[*capability].padsFrames;
+  if (pads && !picture.empty() && picture.size() < info->bmiHeader.biSizeImage) {
     picture.resize(info->bmiHeader.biSizeImage, kPaddingByte);
   }
   return picture;

@@ -32,9 +32,10 @@ struct CameraFormat {
   bool videoInfo = true;               // Else the capability has a format type of another kind.
   bool refused = false;                // SetFormat fails for it.
   bool faults = false;                 // SetFormat ends in a processor fault for it.
-  // The header's image size, and the length of every frame; above the picture's size it pads the
-  // frame. 0 for the picture's size.
+  // The header's image size, and the length of every frame: above the picture's size it pads the
+  // frame, unless `padsFrames` is off. 0 for the picture's size.
   DWORD imageSize = 0;
+  bool padsFrames = true;  // Else every frame holds just the picture, as some devices send it.
 };
 
 // One picture control of the process amplifier.

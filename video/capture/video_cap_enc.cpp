@@ -4,6 +4,7 @@
 
 #include "video/capture/capture_rate_meter.h"
 #include "video/capture/ds_capture.h"
+#include "video/capture/sample_length.h"
 #include "video/coding/video_coding.h"
 
 namespace YVideo {
@@ -47,7 +48,7 @@ int CVideoCapEncDS::StartCapture(const CapEncParams* settings) {
   AdjustCaptureParam(&driverSettings);
   if (!OpenDriver(&driverSettings)) return 0;
   driver_->GetFormat(&captured_);
-  capturedSize_ = captured_.biSizeImage;
+  capturedLengths_ = CapturedSampleLengths(captured_);
   if (!ConfigProcessor()) return 0;
   VideoLog(
       L"<CVideoCapEncDS::StartCapture> success,width = %d,height = %d,framerate = %d,"
@@ -142,9 +143,10 @@ int CVideoCapEncDS::AdjustVideoParamByWndSize(int width, int height) {
 }
 
 void CVideoCapEncDS::OnVideoDataCallback(double time, BYTE* data, long length) {
-  const uint32_t expected = capturedSize_;
-  if (length < 0 || static_cast<uint32_t>(length) != expected) {
-    VideoLog(L"Invalid video sample size %d,correct size = %d.\n", length, expected);
+  const SampleLengths taken = capturedLengths_;
+  if (length < 0 || !taken.Takes(static_cast<uint32_t>(length))) {
+    VideoLog(L"Invalid video sample size %d,correct size = %d.\n", length,
+             taken.Nearest(static_cast<uint32_t>(length)));
     return;
   }
   if (const std::optional<int> rate = ProcessCaptureRate().Count()) {

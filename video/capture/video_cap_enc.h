@@ -9,6 +9,7 @@
 #include "frame/base/thread.h"
 #include "kzmedia/video_params.h"
 #include "platform/owned.h"
+#include "video/capture/sample_length.h"
 #include "video/capture/video_capture.h"
 #include "video/capture/video_driver.h"
 
@@ -68,7 +69,7 @@ class CVideoCapEncDS : public YBASELIB::YThread, public CVideoDataCallback {
   std::unique_ptr<CVideoDriver> driver_;
   Owned<CVideoProcessor*, DestroyProcessor> processor_;  // Null when it could not start.
   BITMAPINFOHEADER captured_ = {};
-  std::atomic<uint32_t> capturedSize_ = 0;  // Read on the streaming thread.
+  std::atomic<SampleLengths> capturedLengths_ = SampleLengths{};  // Read on the streaming thread.
   CapEncParams settings_ = {};
 };
 

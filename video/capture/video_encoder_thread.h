@@ -32,6 +32,8 @@ class CVideoEncoderThread : public YBASELIB::YThread {
   // From the processor's thread. Never waits: a frame that comes too early for the frame rate, or
   // while the last one is still being encoded, is dropped.
   void PushFrame(const uint8_t* data, uint32_t length);
+  // Whether a frame waits or is being encoded; its packet has been handed on once it is not.
+  bool HoldsFrame() { return pool_.GetFreeCount() < kFramePoolBuffers; }
 
  private:
   DWORD ThreadProcEx() override;

@@ -2,13 +2,13 @@
 
 #include <libyuv/scale.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "platform/bitmap_format.h"
 #include "platform/com_apartment.h"
 #include "video/capture/encoding_size.h"
+#include "video/capture/sample_length.h"
 #include "video/capture/video_capture.h"
 #include "video/coding/video_coding.h"
 
@@ -30,19 +30,6 @@ BITMAPINFOHEADER Positive(const BITMAPINFOHEADER& format) {
   positive.biWidth = std::abs(format.biWidth);
   positive.biHeight = std::abs(format.biHeight);
   return positive;
-}
-
-uint32_t ImageSize(const BITMAPINFOHEADER& format) {
-  return format.biSizeImage != 0 ? format.biSizeImage : static_cast<uint32_t>(FrameBytes(format));
-}
-
-// RGB rows are padded to 4 bytes; a frame whose size says that its rows are not is taken as such.
-int SourceStride(const BITMAPINFOHEADER& input) {
-  const int padded = RowBytes(input);
-  const int tight = StoredBitCount(input) / 8 * input.biWidth;
-  return uint64_t{ImageSize(input)} >= uint64_t{static_cast<uint32_t>(padded)} * input.biHeight
-             ? padded
-             : tight;
 }
 
 // The image size comes from the picture, as a planar header's bit count is the caller's.
@@ -109,7 +96,7 @@ void CVideoProcessor::ReleaseResources() {
   deinterlace_ = denoise_ = convert_ = conversionRefused_ = encoderOpen_ = false;
   settings_ = {};
   input_ = processing_ = encoding_ = {};
-  inputLength_ = 0;
+  inputLengths_ = SampleLengths{};
   inputStride_ = 0;
 }
 
@@ -120,13 +107,19 @@ void CVideoProcessor::SetLocalRenderManager(CLocalVideoRenderManager* manager) {
 }
 
 void CVideoProcessor::PushFrame(double /*time*/, const uint8_t* data, uint32_t length) {
-  const uint32_t expected = inputLength_;
-  if (length != expected) {
-    VideoLog(L"Invalid video sample size %d,correct size = %d.\n", length, expected);
+  const SampleLengths taken = inputLengths_;
+  if (!taken.Takes(length)) {
+    VideoLog(L"Invalid video sample size %d,correct size = %d.\n", length, taken.Nearest(length));
     return;
   }
   if (!data || !FrameRateControl_Admit(frameRate_.get())) return;
   OfferFrame(pool_, data, length);
+}
+
+// The processor hands a frame to the encoder thread before it frees its own buffer, so it is asked
+// first: a frame is never between the two unseen.
+bool CVideoProcessor::HoldsFrame() {
+  return pool_.GetFreeCount() < kFramePoolBuffers || encoder_.HoldsFrame();
 }
 
 bool CVideoProcessor::ReserveScratch(uint64_t size) {
@@ -154,15 +147,14 @@ int CVideoProcessor::SetParam(const BITMAPINFOHEADER* input, int frameRate, int 
   const BITMAPINFOHEADER positive = Positive(*input);
   const bool inputChanged = !SameHeader(positive, input_);
   input_ = positive;
-  inputStride_ = SourceStride(input_);
+  inputStride_ = CapturedStride(input_);
+  inputLengths_ = CapturedSampleLengths(input_);
   const bool flip = (input->biHeight < 0) != (verticalFlip != 0);
 
   const bool planar = YImageFilter::ImgFormat_IsPlanar420(&input_, &processing_);
   // A planar frame is worked on in place and the scratch buffer holds one: the caller's image size,
-  // which may be 0 or short, would leave either too small. Cameras and decoders pad planar frames,
-  // and a larger image size is the length of a padded one.
+  // which may be 0 or short, would leave either too small.
   if (planar) processing_.biSizeImage = static_cast<DWORD>(FrameBytes(processing_));
-  inputLength_ = planar ? std::max(input_.biSizeImage, processing_.biSizeImage) : ImageSize(input_);
   convert_ = !planar || flip;
   if (convert_) {
     if (!converter_) converter_.reset(YImageFilter::ImgConverter_Create());
@@ -279,9 +271,10 @@ void CVideoProcessor::ProcessFrame(YFlexBuffer& buffer) {
   YAutoLock guard(&lock_);
   uint8_t* frame = buffer.GetPtr();
   uint32_t length = buffer.GetDataLen();
-  if (length != inputLength_ || !frame) {
+  const SampleLengths taken = inputLengths_;
+  if (!taken.Takes(length) || !frame) {
     VideoLog(L"Fuck,invalid video sample size %d,correct size = %d.\n", length,
-             static_cast<uint32_t>(inputLength_));
+             taken.Nearest(length));
     return;
   }
 
@@ -301,7 +294,7 @@ void CVideoProcessor::ProcessFrame(YFlexBuffer& buffer) {
     }
     frame = scratch_.get();
   }
-  // The picture, without the padding that a planar frame may carry.
+  // The picture, without the padding that a frame may carry.
   length = processing_.biSizeImage;
   const int width = processing_.biWidth;
   if (deinterlace_) YImageFilter::ImgDeinterlace420(frame, width, processing_.biHeight);

@@ -11,6 +11,7 @@
 #include "image/image_library.h"
 #include "platform/owned.h"
 #include "video/capture/frame_slot.h"
+#include "video/capture/sample_length.h"
 #include "video/capture/video_encoder_thread.h"
 #include "video/display/video_display.h"
 #include "video/display/video_text_writer.h"
@@ -50,6 +51,9 @@ class CVideoProcessor : public YBASELIB::YThread {
 
   // From the capture thread. Never waits. `time` is not used.
   void PushFrame(double time, const uint8_t* data, uint32_t length);
+  // Whether either thread holds a frame. Once neither does, every frame pushed before has been
+  // encoded and its packet handed on, or it has been dropped.
+  bool HoldsFrame();
 
   // `input` is the format of the frames to push; a negative height is a top-down frame. 1 when the
   // encoder could be opened. `frameRate` limits the frames taken in.
@@ -84,7 +88,7 @@ class CVideoProcessor : public YBASELIB::YThread {
   BITMAPINFOHEADER input_ = {};       // With positive sides.
   BITMAPINFOHEADER processing_ = {};  // Planar 4:2:0.
   BITMAPINFOHEADER encoding_ = {};
-  std::atomic<uint32_t> inputLength_ = 0;  // Of a frame as pushed.
+  std::atomic<SampleLengths> inputLengths_ = SampleLengths{};  // Of a frame as pushed.
   int inputStride_ = 0;
 
   YImageFilter::OwnedConverter converter_;

@@ -16,6 +16,24 @@ namespace {
 // What a camera's padding holds; no part of the picture.
 constexpr uint8_t kPaddingByte = 0xA5;
 
+std::vector<uint8_t> MovingPictureOnly(const BITMAPINFOHEADER& format, int frame) {
+  const int width = format.biWidth;
+  const int height = std::abs(format.biHeight);
+  std::vector<uint8_t> i420 = MovingPictureI420(width, height, frame);
+  if (format.biCompression == FourCc("I420")) return i420;
+  if (format.biCompression == FourCc("YV12")) return SwapChromaPlanes(i420);
+  if (format.biCompression == BI_RGB) {
+    return MovingPictureRgb(width, height, frame, format.biBitCount);
+  }
+  const BITMAPINFOHEADER from = I420Format(width, height);
+  std::vector<uint8_t> picture(FrameBytes(format));
+  const YImageFilter::OwnedConverter converter(YImageFilter::ImgConverter_Create());
+  YImageFilter::ImgConverter_Init(converter.get(), &from, &format, 0);
+  YImageFilter::ImgConverter_Convert(converter.get(), i420.data(), static_cast<int>(i420.size()),
+                                     width, picture.data(), RowBytes(format));
+  return picture;
+}
+
 }  // namespace
 
 void PacketCollector::OnPacket(void* user, const uint8_t* packet, uint32_t length,
@@ -94,23 +112,9 @@ int BrightestLuma(const std::vector<uint8_t>& picture, int width, int x, int y, 
 }
 
 std::vector<uint8_t> MovingPictureIn(const BITMAPINFOHEADER& format, int frame) {
-  const int width = format.biWidth;
-  const int height = std::abs(format.biHeight);
-  std::vector<uint8_t> i420 = MovingPictureI420(width, height, frame);
-  if (format.biCompression == FourCc("I420") || format.biCompression == FourCc("YV12")) {
-    if (format.biCompression == FourCc("YV12")) i420 = SwapChromaPlanes(i420);
-    // Padded, as cameras pad them.
-    if (i420.size() < format.biSizeImage) i420.resize(format.biSizeImage, kPaddingByte);
-    return i420;
-  }
-  if (format.biCompression == BI_RGB)
-    return MovingPictureRgb(width, height, frame, format.biBitCount);
-  const BITMAPINFOHEADER from = I420Format(width, height);
-  std::vector<uint8_t> picture(FrameBytes(format));
-  const YImageFilter::OwnedConverter converter(YImageFilter::ImgConverter_Create());
-  YImageFilter::ImgConverter_Init(converter.get(), &from, &format, 0);
-  YImageFilter::ImgConverter_Convert(converter.get(), i420.data(), static_cast<int>(i420.size()),
-                                     width, picture.data(), RowBytes(format));
+  std::vector<uint8_t> picture = MovingPictureOnly(format, frame);
+  // Padded, as cameras pad them.
+  if (picture.size() < format.biSizeImage) picture.resize(format.biSizeImage, kPaddingByte);
   return picture;
 }
 

@@ -52,8 +52,8 @@ std::vector<VideoPacket> FromKeyFrameOfSize(const std::vector<VideoPacket>& pack
 int BrightestLuma(const std::vector<uint8_t>& picture, int width, int x, int y, int side);
 
 // A frame of the moving test picture in any format that the image library writes: "I420",
-// "YV12", "YUY2", "UYVY", "NV12", or RGB by bit count (bottom-up, rows padded to 4 bytes). A planar
-// 4:2:0 frame is padded to the format's image size when that is larger.
+// "YV12", "YUY2", "UYVY", "NV12", or RGB by bit count (bottom-up, rows padded to 4 bytes). A frame
+// is padded to the format's image size when that is larger.
 std::vector<uint8_t> MovingPictureIn(const BITMAPINFOHEADER& format, int frame);
 
 // The picture turned upside down.

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -92,10 +93,14 @@ class CaptureTest : public testing::Test {
   }
 
   // The last picture of those packets checked for the test picture, and that they are of that size.
-  // The text is where the tests put it, in the red corner.
-  void ExpectPicture(int width, int height, bool withText, bool upsideDown = false) {
-    const std::vector<VideoPacket> packets = FromKeyFrameOfSize(packets_.Packets(), width, height);
+  // The text is where the tests put it, in the red corner. Before them may come only the packets
+  // that were on their way when the size changed, at most `onTheirWay`.
+  void ExpectPicture(int width, int height, bool withText, bool upsideDown = false,
+                     size_t onTheirWay = 0) {
+    const std::vector<VideoPacket> all = packets_.Packets();
+    const std::vector<VideoPacket> packets = FromKeyFrameOfSize(all, width, height);
     ASSERT_FALSE(packets.empty());
+    EXPECT_LE(all.size() - packets.size(), onTheirWay);
     for (const VideoPacket& packet : packets) {
       EXPECT_EQ(PacketWidth(packet), width);
       EXPECT_EQ(PacketHeight(packet), height);
@@ -114,14 +119,33 @@ class CaptureTest : public testing::Test {
   // its packet, until `count` have come out. A frame may give none: each frame-rate control refuses
   // the first that it sees. The next frame follows it then.
   bool StepUntil(FakeClock& time, size_t count) {
+    return StepUntil(time, 0, [&] { return packets_.Count() >= count; });
+  }
+  bool StepUntil(FakeClock& time, int camera, const std::function<bool()>& done) {
     return WaitUntil([&] {
       const size_t before = packets_.Count();
       time.Advance(100);
-      cameras_->State(0).Step();
+      cameras_->State(camera).Step();
       WaitUntil([&] { return packets_.Count() > before; }, kPacketWaitMs);
-      return packets_.Count() >= count;
+      return done();
     });
   }
+  // Until `count` packets of that size have come from its first key frame on.
+  bool StepUntil(FakeClock& time, int camera, size_t count, int width, int height) {
+    return StepUntil(time, camera, [&] {
+      return FromKeyFrameOfSize(packets_.Packets(), width, height).size() >= count;
+    });
+  }
+
+  // Clears the packets before a change, and gives how many may still come of the last size: the
+  // frames that the camera delivered and that have not come out as packets. A stepped camera
+  // delivers none meanwhile.
+  size_t ClearBeforeChange(int camera) {
+    packetsBefore_ += packets_.Count();
+    packets_.Clear();
+    return static_cast<size_t>(cameras_->State(camera).framesDelivered) - packetsBefore_;
+  }
+  size_t packetsBefore_ = 0;
 
   const ComApartment apartment_;
   VideoLibrary library_;
@@ -194,6 +218,33 @@ INSTANTIATE_TEST_SUITE_P(Roads, EveryRoad,
                                                           .height = 240,
                                                           .bitCount = 12,
                                                           .imageSize = 320 * 240 * 3 / 2 + 4096}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         // Others state a padded size and send the picture.
+                                         Road{"I420PicturesUnderAPaddedHeader",
+                                              UsbCamera({{.compression = CameraFourCc("I420"),
+                                                          .width = 320,
+                                                          .height = 240,
+                                                          .bitCount = 12,
+                                                          .imageSize = 320 * 240 * 3 / 2 + 4096,
+                                                          .padsFrames = false}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         Road{"YUY2Padded",
+                                              UsbCamera({{.compression = CameraFourCc("YUY2"),
+                                                          .width = 320,
+                                                          .height = 240,
+                                                          .bitCount = 16,
+                                                          .imageSize = 320 * 240 * 2 + 4096}}),
+                                              Settings(320, 240),
+                                              {320, 240}},
+                                         Road{"YUY2PicturesUnderAPaddedHeader",
+                                              UsbCamera({{.compression = CameraFourCc("YUY2"),
+                                                          .width = 320,
+                                                          .height = 240,
+                                                          .bitCount = 16,
+                                                          .imageSize = 320 * 240 * 2 + 4096,
+                                                          .padsFrames = false}}),
                                               Settings(320, 240),
                                               {320, 240}},
                                          Road{"RGB24",
@@ -407,37 +458,41 @@ TEST_F(CaptureTest, TheProcessorTakesTheNoiseOutOfTheCamerasPicture) {
 }
 
 TEST_F(CaptureTest, SizeDeviceAndWindowChangeWhileFramesFlow) {
+  // Stepped cameras, so that the frames on their way at each change are known.
+  CameraSettings first =
+      UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {CameraFourCc("YUY2"), 640, 480, 16}});
+  first.stepped = true;
   CameraSettings second = UsbCamera({{CameraFourCc("I420"), 176, 144, 12}});
   second.name = L"Second Camera";
-  Open({UsbCamera({{CameraFourCc("YUY2"), 320, 240, 16}, {CameraFourCc("YUY2"), 640, 480, 16}}),
-        second},
-       Settings(320, 240));
+  second.stepped = true;
+  FakeClock time;
+  Open({first, second}, Settings(320, 240));
   ASSERT_TRUE(capture_) << VideoLibrary::Log().Text();
   VideoCapEncDS_EnableEncode(capture_.get(), 1);
-  ASSERT_TRUE(WaitForPackets(2, 320, 240));
+  ASSERT_TRUE(StepUntil(time, 0, 2, 320, 240));
   ExpectPicture(320, 240, false);
 
   // Another size restarts the capture at that size.
-  packets_.Clear();
+  size_t onTheirWay = ClearBeforeChange(0);
   CapEncParams settings = Settings(640, 480);
   ASSERT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
-  ASSERT_TRUE(WaitForPackets(2, 640, 480));
-  ExpectPicture(640, 480, false);
+  ASSERT_TRUE(StepUntil(time, 0, 2, 640, 480));
+  ExpectPicture(640, 480, false, false, onTheirWay);
 
   // The far end's window shrinks: the same capture, encoded smaller.
-  packets_.Clear();
+  onTheirWay = ClearBeforeChange(0);
   ASSERT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(capture_.get(), 320, 240), 1);
-  ASSERT_TRUE(WaitForPackets(2, 320, 240));
-  ExpectPicture(320, 240, false);
+  ASSERT_TRUE(StepUntil(time, 0, 2, 320, 240));
+  ExpectPicture(320, 240, false, false, onTheirWay);
   ASSERT_EQ(VideoCapEncDS_AdjustVideoParamByWndSize(capture_.get(), 0, 0), 1);
 
   // Another device.
-  packets_.Clear();
+  onTheirWay = ClearBeforeChange(0);
   settings = Settings(176, 144);
   settings.capture.DeviceIndex = 1;
   ASSERT_EQ(VideoCapEncDS_SetParam(capture_.get(), &settings), 1);
-  ASSERT_TRUE(WaitForPackets(2, 176, 144));
-  ExpectPicture(176, 144, false);
+  ASSERT_TRUE(StepUntil(time, 1, 2, 176, 144));
+  ExpectPicture(176, 144, false, false, onTheirWay);
   EXPECT_EQ(cameras_->State(0).threadsRunning, 0);
 
   CapEncParams stored = {};

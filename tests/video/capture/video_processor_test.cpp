@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/bitmap_format.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/guarded_buffer.h"
 #include "tests/support/test_picture.h"
 #include "tests/support/test_window.h"
 #include "tests/support/waiting.h"
@@ -52,10 +55,7 @@ class VideoProcessorTest : public testing::Test {
     int frame = 0;
     return WaitUntil([&] {
       const size_t before = packets_.Count();
-      const std::vector<uint8_t> picture = MovingPictureIn(input_, frame++);
-      VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
-                               static_cast<uint32_t>(picture.size()));
-      time_.Advance(100);
+      Push(frame++);
       WaitUntil([&] { return packets_.Count() > before; }, kPacketWaitMs);
       return done();
     });
@@ -63,21 +63,31 @@ class VideoProcessorTest : public testing::Test {
   bool PushUntil(size_t packets) {
     return PushUntil([&] { return packets_.Count() >= packets; });
   }
-  // Where no packet is to come.
-  void PushWithoutWaiting(int frames) {
+  // Where no packet is to come: each frame is waited for until the processor and the encoder
+  // thread are done with it, so that what is checked next has seen them all.
+  bool PushEachTaken(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
-      const std::vector<uint8_t> picture = MovingPictureIn(input_, frame);
-      VideoProcessor_PushFrame(processor_.get(), 0, picture.data(),
-                               static_cast<uint32_t>(picture.size()));
-      time_.Advance(100);
-      Sleep(10);
+      Push(frame);
+      if (!WaitUntil([&] { return !processor_->HoldsFrame(); })) return false;
     }
+    return true;
+  }
+
+  // A frame of the moving picture, padded to the header's image size as cameras pad them, or just
+  // the picture when `picturesOnly_` is set. It ends at a no-access page.
+  void Push(int frame) {
+    std::vector<uint8_t> picture = MovingPictureIn(input_, frame);
+    if (picturesOnly_) picture.resize(FrameBytes(input_));
+    const GuardedBuffer data(picture);
+    VideoProcessor_PushFrame(processor_.get(), 0, data.data(), data.size());
+    time_.Advance(100);
   }
 
   VideoLibrary library_;
   FakeClock time_;
   PacketCollector packets_;
   BITMAPINFOHEADER input_ = {};
+  bool picturesOnly_ = false;
   std::unique_ptr<CVideoProcessor, ProcessorDeleter> processor_{
       VideoProcessor_Create(&packets_, PacketCollector::OnPacket)};
 };
@@ -86,7 +96,8 @@ struct InputCase {
   const char* name;
   BITMAPINFOHEADER input;
   int flip;
-  bool upsideDown;  // What comes out.
+  bool upsideDown;            // What comes out.
+  bool picturesOnly = false;  // The frames hold the picture alone, whatever the header says.
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
@@ -95,6 +106,7 @@ class EveryInput : public VideoProcessorTest, public testing::WithParamInterface
 
 TEST_P(EveryInput, IsEncodedAsThePicture) {
   const InputCase& c = GetParam();
+  picturesOnly_ = c.picturesOnly;
   ASSERT_EQ(Configure(c.input, 0, 0, c.flip), 1);
   VideoProcessor_EnableEncode(processor_.get(), 1);
   ASSERT_TRUE(PushUntil(4));
@@ -149,7 +161,30 @@ INSTANTIATE_TEST_SUITE_P(
                   1, true},
         InputCase{"YV12WithShortImageSize",
                   WithImageSize(MakeBitmapFormat(FourCc("YV12"), 12, kWidth, kHeight), 100), 0,
-                  false}),
+                  false},
+        // Others state the padded size but send the picture alone.
+        InputCase{"I420PicturesUnderAPaddedHeader",
+                  WithImageSize(I420Format(kWidth, kHeight), kWidth* kHeight * 3 / 2 + 4096), 0,
+                  false, true},
+        InputCase{"YV12PicturesUnderAPaddedHeaderFlipped",
+                  WithImageSize(MakeBitmapFormat(FourCc("YV12"), 12, kWidth, kHeight),
+                                kWidth* kHeight * 3 / 2 + 100),
+                  1, true, true},
+        InputCase{"NV12PicturesUnderAPaddedHeader",
+                  WithImageSize(MakeBitmapFormat(FourCc("NV12"), 12, kWidth, kHeight),
+                                kWidth* kHeight * 3 / 2 + 4096),
+                  0, false, true},
+        InputCase{"YUY2Padded",
+                  WithImageSize(MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight),
+                                kWidth* kHeight * 2 + 4096),
+                  0, false},
+        InputCase{"YUY2PicturesUnderAPaddedHeader",
+                  WithImageSize(MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight),
+                                kWidth* kHeight * 2 + 4096),
+                  0, false, true},
+        InputCase{"RGB24PaddedRowsUnderAPaddedHeader",
+                  WithImageSize(MakeBitmapFormat(BI_RGB, 24, 174, kHeight), 524 * kHeight + 4096),
+                  0, false, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(VideoProcessorTest, PreviewAndPacketsShowTheOverlayText) {
@@ -182,7 +217,8 @@ TEST_F(VideoProcessorTest, PreviewAndPacketsShowTheOverlayText) {
 
 TEST_F(VideoProcessorTest, NothingIsEncodedUntilEnabled) {
   ASSERT_EQ(Configure(I420Format(kWidth, kHeight)), 1);
-  PushWithoutWaiting(20);
+  ASSERT_TRUE(PushEachTaken(20));
+  EXPECT_EQ(packets_.Count(), 0u);
   VideoProcessor_EnableEncode(processor_.get(), 1);
   ASSERT_TRUE(PushUntil(1));
   // The first packet is a key frame: nothing came before it.
@@ -279,9 +315,9 @@ TEST_F(VideoProcessorTest, AnEncoderThatCannotReopenForTheWindowTakesItsFramesSi
   codecs.videoEncoder.results["Create"] = E_FAIL;
   EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
   EXPECT_EQ(TimesLogged(L"Open Video Encoder 2 failed,width = 320,height = 240."), 1);
-  // The frames, now of the window's size, reach an encode processor without an encoder; no
-  // packet comes to be waited for.
-  PushWithoutWaiting(20);
+  // The frames, now of the window's size, reach an encode processor without an encoder.
+  ASSERT_TRUE(PushEachTaken(20));
+  EXPECT_EQ(TimesLogged(L"Invalid frame size"), 0);
 
   // The next settings try the encoder again. Packets of the old one may still be on their way;
   // one of the window's size must follow them.
@@ -303,42 +339,75 @@ TEST_F(VideoProcessorTest, RefusesBadSettingsAndFramesOfTheWrongSize) {
   EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), &input, 15, 0, 0, 0, &settings), 0);
   EXPECT_EQ(VideoProcessor_SetParam(processor_.get(), nullptr, 15, 0, 0, 0, &settings), 0);
 
-  // A planar frame is worked on in place: one as short as its header says would be overrun.
-  for (const DWORD imageSize : {DWORD{0}, DWORD{100}}) {
+  constexpr uint32_t kI420 = kWidth * kHeight * 3 / 2;
+  constexpr uint32_t kYuy2 = kWidth * kHeight * 2;
+  const BITMAPINFOHEADER yuy2 = MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight);
+  const struct {
+    BITMAPINFOHEADER input;
+    uint32_t length;
+    uint32_t correct;
+  } frames[] = {
+      // A planar frame is worked on in place: one as short as its header says would be overrun.
+      {WithImageSize(I420Format(kWidth, kHeight), 0), 100, kI420},
+      {WithImageSize(I420Format(kWidth, kHeight), 100), 100, kI420},
+      // A padded header takes the picture, not less, and no more than the padding.
+      {WithImageSize(I420Format(kWidth, kHeight), kI420 + 4096), kI420 - 1, kI420},
+      {WithImageSize(I420Format(kWidth, kHeight), kI420 + 4096), kI420 + 4097, kI420 + 4096},
+      {WithImageSize(yuy2, kYuy2 + 4096), kYuy2 - 1, kYuy2},
+      // The converter would be given less than the picture.
+      {WithImageSize(yuy2, 100), 100, kYuy2},
+  };
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.length);
     VideoLibrary::Log().Clear();
-    ASSERT_EQ(Configure(WithImageSize(I420Format(kWidth, kHeight), imageSize)), 1);
-    const std::vector<uint8_t> shortFrame(100);
-    VideoProcessor_PushFrame(processor_.get(), 0, shortFrame.data(), 100);
-    EXPECT_TRUE(VideoLibrary::Log().Contains(L"Invalid video sample size 100,correct size = " +
-                                             std::to_wstring(kWidth * kHeight * 3 / 2)))
-        << imageSize;
+    ASSERT_EQ(Configure(frame.input), 1);
+    const GuardedBuffer data(frame.length);
+    VideoProcessor_PushFrame(processor_.get(), 0, data.data(), data.size());
+    EXPECT_EQ(TimesLogged(L"Invalid video sample size " + std::to_wstring(frame.length) +
+                          L",correct size = " + std::to_wstring(frame.correct) + L"."),
+              1);
   }
 }
 
-TEST_F(VideoProcessorTest, AFrameThatCannotBeConvertedIsNotSent) {
-  // Its header gives a YUY2 frame 100 bytes, which the converter refuses.
-  ASSERT_EQ(Configure(WithImageSize(MakeBitmapFormat(FourCc("YUY2"), 16, kWidth, kHeight), 100)),
+// Each plane turned by 180 degrees, as the turn on the way into planar 4:2:0 leaves it.
+std::vector<uint8_t> TurnedI420(std::vector<uint8_t> picture, int width, int height) {
+  const auto luma = picture.begin() + ptrdiff_t{width} * height;
+  const auto chroma = luma + ptrdiff_t{width / 2} * (height / 2);
+  std::reverse(picture.begin(), luma);
+  std::reverse(luma, chroma);
+  std::reverse(chroma, chroma + (chroma - luma));
+  return picture;
+}
+
+TEST_F(VideoProcessorTest, AFrameWithoutAConversionRouteIsNotSent) {
+  // A flipped NV12 frame is turned through a row of its width, and without that row there is no
+  // route. It is the first block of so many bytes that the settings ask for.
+  constexpr int kNv12Width = 640;
+  constexpr int kNv12Height = 480;
+  const BITMAPINFOHEADER nv12 = MakeBitmapFormat(FourCc("NV12"), 12, kNv12Width, kNv12Height);
+  {
+    const AllocationWatch noRow(kNv12Width);
+    ASSERT_EQ(Configure(nv12, 0, 0, 1), 1);
+  }
+  ASSERT_EQ(TimesLogged(L"Failed to set converter format,input compression = " +
+                        std::to_wstring(FourCc("NV12")) + L"."),
             1);
   VideoProcessor_EnableEncode(processor_.get(), 1);
-  const std::vector<uint8_t> frame(100, 0x80);
-  const auto push = [&] {
-    VideoProcessor_PushFrame(processor_.get(), 0, frame.data(), 100);
-    time_.Advance(100);
-    Sleep(5);
-  };
-  const std::wstring refusal = L"Failed to convert video frame,input compression = " +
-                               std::to_wstring(FourCc("YUY2")) + L",size = 100.";
-  ASSERT_TRUE(WaitUntil([&] {
-    push();
-    return TimesLogged(refusal) > 0;
-  })) << VideoLibrary::Log().Text();
-  for (int more = 0; more < 5; ++more) push();
+  ASSERT_TRUE(PushEachTaken(8));
+  EXPECT_EQ(packets_.Count(), 0u);
+  EXPECT_EQ(TimesLogged(L"Failed to convert video frame,input compression = " +
+                        std::to_wstring(FourCc("NV12")) + L",size = " +
+                        std::to_wstring(kNv12Width * kNv12Height * 3 / 2) + L"."),
+            1)
+      << VideoLibrary::Log().Text();
 
-  // Frames that convert follow them, and only theirs come out.
-  ASSERT_EQ(Configure(MakeBitmapFormat(FourCc("YUY2"), 16, 320, 240)), 1);
-  ASSERT_TRUE(PushUntil(2));
-  EXPECT_EQ(TimesLogged(refusal), 1);
-  for (const VideoPacket& packet : packets_.Packets()) EXPECT_EQ(PacketWidth(packet), 320);
+  // With the memory back, the same settings build the route, and the frames come out turned.
+  ASSERT_EQ(Configure(nv12, 0, 0, 1), 1);
+  ASSERT_TRUE(PushUntil(3));
+  const std::vector<uint8_t> picture = DecodeLastPicture(packets_.Packets());
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(WrongCornersI420(TurnedI420(picture, kNv12Width, kNv12Height), kNv12Width, kNv12Height),
+            "");
 }
 
 TEST(VideoProcessorFlat, NullHandlesDoNothingAndDestroyClearsTheHandle) {

@@ -82,8 +82,8 @@ int ImgConverter_Init(CImgConverter* converter, const BITMAPINFOHEADER* in,
 // without a routine, such as two kinds of RGB. Every format converts to and from planar 4:2:0.
 // For NV12 and NV21 the result is libyuv's status instead, in which 0 is success and -1 a refusal,
 // also where Init built no route, and a stride shorter than the width is refused on the way from
-// planar 4:2:0. Between equal formats with equal
-// strides, exactly `srcSize` bytes are copied, and `dst` must hold them.
+// planar 4:2:0. Between equal formats with equal strides, exactly `srcSize` bytes are copied, and
+// `dst` must hold them.
 int ImgConverter_Convert(CImgConverter* converter, const uint8_t* src, int srcSize, int srcStride,
                          uint8_t* dst, int dstStride);
 // `size` is that of the input. The buffer must also hold the output, whose rows are not padded.

@@ -233,6 +233,9 @@ TEST_F(VideoProcessorTest, FollowsTheFarWindowWithSizeAndBitrate) {
   VideoProcessor_EnableEncode(processor_.get(), 1);
   ASSERT_TRUE(PushUntil(2));
   EXPECT_EQ(PacketWidth(packets_.Packets().back()), 640);
+  // No frame is on its way when the window changes, so every packet after it has the new size.
+  ASSERT_TRUE(WaitUntil([&] { return !processor_->HoldsFrame(); }));
+  packets_.Clear();
 
   EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
   EXPECT_EQ(VideoProcessor_AdjustVideoParamByWndSize(processor_.get(), 320, 240), 1);
@@ -242,13 +245,11 @@ TEST_F(VideoProcessorTest, FollowsTheFarWindowWithSizeAndBitrate) {
   // The encoder opens with the scaled rate.
   EXPECT_TRUE(VideoLibrary::Log().Contains(L"Bitrate = 213507")) << VideoLibrary::Log().Text();
 
-  // Only the packet that was on its way may still be of the old size.
-  packets_.Clear();
   ASSERT_TRUE(
       PushUntil([&] { return FromKeyFrameOfSize(packets_.Packets(), 320, 240).size() >= 3; }));
   const std::vector<VideoPacket> all = packets_.Packets();
   const std::vector<VideoPacket> packets = FromKeyFrameOfSize(all, 320, 240);
-  EXPECT_LE(all.size() - packets.size(), 1u);
+  EXPECT_EQ(all.size(), packets.size());
   for (const VideoPacket& packet : packets) {
     EXPECT_EQ(PacketWidth(packet), 320);
     EXPECT_EQ(PacketHeight(packet), 240);

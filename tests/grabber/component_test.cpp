@@ -63,7 +63,7 @@ TEST(Component, ItsInterfacesAreOneObjectThatStartsClosed) {
   EXPECT_EQ(host.grabber->Open(L"a", nullptr), E_POINTER);
   EXPECT_EQ(host.grabber->Control(nullptr, kMediaGetPosition), E_POINTER);
   EXPECT_EQ(host.Control(kMediaGetPosition), E_FAIL);
-  EXPECT_EQ(host.grabber->Close(), S_OK);
+  EXPECT_EQ(host.Close(), S_OK);
 
   ComPtr<IVideoEncSource> fresh;
   ASSERT_EQ(host.module->CreateInstance(CLSID_YMediaGraber, IID_IVideoEncSource, nullptr,
@@ -137,42 +137,32 @@ TEST(Component, RefusesAMissingWindowOrFileAndANameThatIsTooLong) {
 struct DamagedFile {
   const char* name;
   std::span<const uint8_t> contents;
+  HangSite site = HangSite::kUnknown;  // Where its open may hang.
 };
 
 // Opens each file in turn; one that opens must play to its end and close. Then a good clip plays.
-// A step that hangs in the system's parser ends the run at once, and is named.
+// A step that hangs ends the run at once, and is named.
 void OpensEachThenAGoodClip(std::span<const DamagedFile> files) {
   GrabberHost host;
   for (const DamagedFile& file : files) {
     SCOPED_TRACE(file.name);
-    const std::string name = file.name;
     SaveFile(file.name, file.contents);
-    HRESULT result = E_FAIL;
-    {
-      const StepLimit limit("opening " + name);
-      result = host.Open(std::filesystem::absolute(file.name).wstring());
-    }
+    const HRESULT result = host.Open(std::filesystem::absolute(file.name).wstring(), file.site);
     if (result != S_OK) {
       EXPECT_EQ(result, E_FAIL);
       continue;
     }
     {
-      const StepLimit limit("playing " + name + " to its end", 2 * kPatienceMs);
+      const StepLimit limit(std::string("playing ") + file.name + " to its end", 2 * kPatienceMs);
       EXPECT_TRUE(host.PlayToEnd());
     }
-    const StepLimit limit("closing " + name);
-    EXPECT_EQ(host.grabber->Close(), S_OK);
+    EXPECT_EQ(host.Close(), S_OK);
   }
-  const std::wstring good = MakeClip(kShortClip);
-  {
-    const StepLimit limit("opening a good clip after them");
-    ASSERT_EQ(host.Open(good), S_OK);
-  }
+  ASSERT_EQ(host.Open(MakeClip(kShortClip)), S_OK);
   {
     const StepLimit limit("playing the good clip until it gives packets", 4 * kPatienceMs);
     EXPECT_TRUE(GivesPackets(host));
   }
-  const StepLimit limit("releasing the grabber");
   host.Release();
   EXPECT_FALSE(host.module->HasLiveObjects());
 }
@@ -207,8 +197,8 @@ TEST(Component, FilesThatWinesParserMayHangOnFailOrEndAndTheNextGoodOnePlays) {
   const std::vector<uint8_t> avi = LoadFile(MakeClip(kShortClip));
   const std::vector<uint8_t> mp4 = LoadFile(MakeClip({L"short.mp4", 0.6, "libx264", "aac"}));
   const DamagedFile files[] = {
-      {"header.avi", std::span(avi).first(100)},
-      {"half.mp4", std::span(mp4).first(mp4.size() / 2)},
+      {"header.avi", std::span(avi).first(100), HangSite::kWinesParser},
+      {"half.mp4", std::span(mp4).first(mp4.size() / 2), HangSite::kWinesParser},
   };
   OpensEachThenAGoodClip(files);
 }
@@ -223,7 +213,7 @@ TEST(NotifyWindow, TheOneThatWasSubclassedIsRestored) {
 
   host.param.notifyWindow = other.Handle();
   host.Position();
-  host.grabber->Close();
+  host.Close();
   EXPECT_EQ(ProcedureOf(host.window), original);
   EXPECT_EQ(ProcedureOf(other), original);
   EXPECT_FALSE(HasProperty(host.window));
@@ -263,10 +253,11 @@ TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
     const auto before = ends();
     return host.SetState(kMediaRunning) == S_OK && WaitUntil([&] { return ends() > before; });
   };
-  // A close that hangs in the system's parser ends the run at once, and is named.
+  // A close that hangs in Wine's parser ends the run at once, and is named.
   const auto close = [&](int which, int first) {
     const StepLimit limit("closing grabber " + std::to_string(which) + " in the round where " +
-                          std::to_string(first) + " plays first");
+                              std::to_string(first) + " plays first",
+                          kPatienceMs, HangSite::kWinesParser);
     hosts[which].grabber->Close();
   };
   for (const int first : {0, 1}) {

@@ -22,9 +22,14 @@ class GrabberHost {
   enum class Recording { kPacketsAndLog, kTotalsOnly };
 
   explicit GrabberHost(Recording recording = Recording::kPacketsAndLog);
+  GrabberHost(const GrabberHost&) = delete;
+  GrabberHost& operator=(const GrabberHost&) = delete;
+  ~GrabberHost();
 
-  // Clears the recorders once the last file is closed.
-  HRESULT Open(const std::wstring& file);
+  // Clears the recorders once the last file is closed. `site` is kWinesParser for a damaged file
+  // whose connect the parser may never finish.
+  HRESULT Open(const std::wstring& file, HangSite site = HangSite::kUnknown);
+  HRESULT Close();
   HRESULT Control(MediaGraberCommand command) { return grabber->Control(&param, command); }
   HRESULT SetState(MediaPlayState state);
   HRESULT Seek(double seconds);
@@ -42,6 +47,9 @@ class GrabberHost {
   void ClearRecorders();
   // Releases the grabber, but keeps the module loaded.
   void Release();
+
+  // A limit on a step that stops the file's graph, named "STEP FILE" and "... after its end".
+  StepLimit StopLimit(const char* step) const;
 
   // In the order in which they must be made.
   ComApartment apartment;
@@ -61,4 +69,11 @@ class GrabberHost {
   ComPtr<IMediaGraber> grabber;
   ComPtr<IAudioEncSource> audioSource;
   ComPtr<IVideoEncSource> videoSource;
+
+ private:
+  // Whether the stream of the file open has ended since it last began to run.
+  bool Ended() const;
+
+  std::string file_;          // The name of the last file opened, for the steps' names.
+  size_t endsBeforeRun_ = 0;  // EndsNotified() when the file last began to run.
 };

@@ -69,16 +69,14 @@ HRESULT GrabberHost::Open(const std::wstring& file, HangSite site) {
 }
 
 HRESULT GrabberHost::Close() {
-  const StepLimit limit = StopLimit("closing");
-  return grabber->Close();
+  return Stopping("closing", [&] { return grabber->Close(); });
 }
 
 HRESULT GrabberHost::SetState(MediaPlayState state) {
   if (state == kMediaRunning) endsBeforeRun_ = EndsNotified();
   param.playState = state;
   if (state != kMediaStopped) return Control(kMediaSetPlayState);
-  const StepLimit limit = StopLimit("stopping");
-  return Control(kMediaSetPlayState);
+  return Stopping("stopping", [&] { return Control(kMediaSetPlayState); });
 }
 
 HRESULT GrabberHost::Seek(double seconds) {
@@ -124,18 +122,24 @@ void GrabberHost::ClearRecorders() {
 }
 
 void GrabberHost::Release() {
-  const StepLimit limit = StopLimit("releasing the grabber of");
-  videoSource.Reset();
-  audioSource.Reset();
-  grabber.Reset();
+  Stopping("releasing the grabber of", [&] {
+    videoSource.Reset();
+    audioSource.Reset();
+    grabber.Reset();
+    return S_OK;
+  });
 }
 
 bool GrabberHost::Ended() const { return !file_.empty() && EndsNotified() > endsBeforeRun_; }
 
-StepLimit GrabberHost::StopLimit(const char* step) const {
-  if (Ended()) {
-    return StepLimit(std::string(step) + " " + file_ + " after its end", kPatienceMs,
-                     HangSite::kWinesParser);
+HRESULT GrabberHost::Stopping(const char* step, const std::function<HRESULT()>& stop) {
+  HRESULT result = E_FAIL;
+  {
+    const bool ended = Ended();
+    const StepLimit limit(std::string(step) + " " + file_ + (ended ? " after its end" : ""),
+                          kPatienceMs, ended ? HangSite::kWinesParser : HangSite::kUnknown);
+    result = stop();
   }
-  return StepLimit(std::string(step) + " " + file_);
+  endsBeforeRun_ = EndsNotified();
+  return result;
 }

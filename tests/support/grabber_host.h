@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kzmedia/media_graber.h"
@@ -48,9 +49,6 @@ class GrabberHost {
   // Releases the grabber, but keeps the module loaded.
   void Release();
 
-  // A limit on a step that stops the file's graph, named "STEP FILE" and "... after its end".
-  StepLimit StopLimit(const char* step) const;
-
   // In the order in which they must be made.
   ComApartment apartment;
   // Of several hosts in a process, only the first gets the module's log.
@@ -71,8 +69,11 @@ class GrabberHost {
   ComPtr<IVideoEncSource> videoSource;
 
  private:
-  // Whether the stream of the file open has ended since it last began to run.
+  // Whether the stream of the file open has ended since it last began to run or was stopped.
   bool Ended() const;
+  // Calls `stop`, which stops the file's graph, with a limit named "STEP FILE", or "STEP FILE after
+  // its end" in Wine's parser.
+  HRESULT Stopping(const char* step, const std::function<HRESULT()>& stop);
 
   std::string file_;          // The name of the last file opened, for the steps' names.
   size_t endsBeforeRun_ = 0;  // EndsNotified() when the file last began to run.

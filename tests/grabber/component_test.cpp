@@ -185,14 +185,13 @@ TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
 // Wine's file parser now and then never returns from connecting to these two, with no module code
 // in the process: two_bare_graphs.exe --open-only, which builds graphs of one file with the
 // system's filters alone, hangs on them too. Traces of the hang show the parser waiting in its own
-// connect while its reading thread waits for a request.
+// connect while its reading thread waits for a request. Under load the program hung on the AVI
+// header in 22 of 175 rounds on the 32-bit build, far more often than the Stop below.
 TEST(Component, FilesThatWinesParserMayHangOnFailOrEndAndTheNextGoodOnePlays) {
   if (!std::getenv("KZ_WINE_PARSER_HANGS")) {
     GTEST_SKIP() << "Wine's file parser now and then never returns from connecting to the first "
                     "100 bytes of an AVI file or the first half of an MP4 file, in graphs of the "
-                    "system's filters alone too (two_bare_graphs.exe --open-only, under load: the "
-                    "AVI header hung in 28 of 216 rounds on 64 bits and 22 of 175 on 32 bits, the "
-                    "half MP4 in 5 of 412 on 64 bits); KZ_WINE_PARSER_HANGS=1 runs this test";
+                    "system's filters alone too; KZ_WINE_PARSER_HANGS=1 runs this test";
   }
   const std::vector<uint8_t> avi = LoadFile(MakeClip(kShortClip));
   const std::vector<uint8_t> mp4 = LoadFile(MakeClip({L"short.mp4", 0.6, "libx264", "aac"}));
@@ -231,16 +230,14 @@ TEST(NotifyWindow, MayBeAbsentOrBeDestroyedFirst) {
   }
 }
 
+// Wine 8.0's file parser now and then never returns from a graph's Stop just after the end of the
+// stream. Its streaming thread, back from delivering the end of the stream, checks that the graph
+// still streams and then sleeps until it is woken; the Stop wakes it without taking the lock that
+// the thread sleeps under, so a wake between the check and the sleep is lost, and the Stop waits
+// for that thread for good. Later Wine versions take the lock before the wake. Each close here is
+// such a Stop, a step in Wine's parser that tools/test runs once more after a hang. Under load this
+// test hung in 3 of 1528 runs on the 32-bit build.
 TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
-#ifndef _WIN64
-  // Seen in traces of the hang: in the graph's Stop the parser wakes its stream thread and waits
-  // for it, but that thread, on its way back from the audio renderer's end of stream, begins to
-  // wait only after the wake, and for good; no thread in our code. The system's graphs alone do it
-  // too (two_bare_graphs.exe). About one run in 340 hangs here under load; not seen on the 64-bit
-  // system.
-  GTEST_SKIP() << "32-bit Wine's file parser hangs now and then in a Stop just after the end of "
-                  "the stream";
-#endif
   GrabberHost hosts[2];
   const TestWindow& shared = hosts[0].window;
   const LONG_PTR original = ProcedureOf(shared);

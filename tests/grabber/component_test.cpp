@@ -63,7 +63,7 @@ TEST(Component, ItsInterfacesAreOneObjectThatStartsClosed) {
   EXPECT_EQ(host.grabber->Open(L"a", nullptr), E_POINTER);
   EXPECT_EQ(host.grabber->Control(nullptr, kMediaGetPosition), E_POINTER);
   EXPECT_EQ(host.Control(kMediaGetPosition), E_FAIL);
-  EXPECT_EQ(host.grabber->Close(), S_OK);
+  EXPECT_EQ(host.Close(), S_OK);
 
   ComPtr<IVideoEncSource> fresh;
   ASSERT_EQ(host.module->CreateInstance(CLSID_YMediaGraber, IID_IVideoEncSource, nullptr,
@@ -137,42 +137,32 @@ TEST(Component, RefusesAMissingWindowOrFileAndANameThatIsTooLong) {
 struct DamagedFile {
   const char* name;
   std::span<const uint8_t> contents;
+  HangSite site = HangSite::kUnknown;  // Where its open may hang.
 };
 
 // Opens each file in turn; one that opens must play to its end and close. Then a good clip plays.
-// A step that hangs in the system's parser ends the run at once, and is named.
+// A step that hangs ends the run at once, and is named.
 void OpensEachThenAGoodClip(std::span<const DamagedFile> files) {
   GrabberHost host;
   for (const DamagedFile& file : files) {
     SCOPED_TRACE(file.name);
-    const std::string name = file.name;
     SaveFile(file.name, file.contents);
-    HRESULT result = E_FAIL;
-    {
-      const StepLimit limit("opening " + name);
-      result = host.Open(std::filesystem::absolute(file.name).wstring());
-    }
+    const HRESULT result = host.Open(std::filesystem::absolute(file.name).wstring(), file.site);
     if (result != S_OK) {
       EXPECT_EQ(result, E_FAIL);
       continue;
     }
     {
-      const StepLimit limit("playing " + name + " to its end", 2 * kPatienceMs);
+      const StepLimit limit(std::string("playing ") + file.name + " to its end", 2 * kPatienceMs);
       EXPECT_TRUE(host.PlayToEnd());
     }
-    const StepLimit limit("closing " + name);
-    EXPECT_EQ(host.grabber->Close(), S_OK);
+    EXPECT_EQ(host.Close(), S_OK);
   }
-  const std::wstring good = MakeClip(kShortClip);
-  {
-    const StepLimit limit("opening a good clip after them");
-    ASSERT_EQ(host.Open(good), S_OK);
-  }
+  ASSERT_EQ(host.Open(MakeClip(kShortClip)), S_OK);
   {
     const StepLimit limit("playing the good clip until it gives packets", 4 * kPatienceMs);
     EXPECT_TRUE(GivesPackets(host));
   }
-  const StepLimit limit("releasing the grabber");
   host.Release();
   EXPECT_FALSE(host.module->HasLiveObjects());
 }
@@ -195,20 +185,19 @@ TEST(Component, DamagedFilesFailOrEndAndTheNextGoodOnePlays) {
 // Wine's file parser now and then never returns from connecting to these two, with no module code
 // in the process: two_bare_graphs.exe --open-only, which builds graphs of one file with the
 // system's filters alone, hangs on them too. Traces of the hang show the parser waiting in its own
-// connect while its reading thread waits for a request.
+// connect while its reading thread waits for a request. Under load the program hung on the AVI
+// header in 22 of 175 rounds on the 32-bit build, far more often than the Stop below.
 TEST(Component, FilesThatWinesParserMayHangOnFailOrEndAndTheNextGoodOnePlays) {
   if (!std::getenv("KZ_WINE_PARSER_HANGS")) {
     GTEST_SKIP() << "Wine's file parser now and then never returns from connecting to the first "
                     "100 bytes of an AVI file or the first half of an MP4 file, in graphs of the "
-                    "system's filters alone too (two_bare_graphs.exe --open-only, under load: the "
-                    "AVI header hung in 28 of 216 rounds on 64 bits and 22 of 175 on 32 bits, the "
-                    "half MP4 in 5 of 412 on 64 bits); KZ_WINE_PARSER_HANGS=1 runs this test";
+                    "system's filters alone too; KZ_WINE_PARSER_HANGS=1 runs this test";
   }
   const std::vector<uint8_t> avi = LoadFile(MakeClip(kShortClip));
   const std::vector<uint8_t> mp4 = LoadFile(MakeClip({L"short.mp4", 0.6, "libx264", "aac"}));
   const DamagedFile files[] = {
-      {"header.avi", std::span(avi).first(100)},
-      {"half.mp4", std::span(mp4).first(mp4.size() / 2)},
+      {"header.avi", std::span(avi).first(100), HangSite::kWinesParser},
+      {"half.mp4", std::span(mp4).first(mp4.size() / 2), HangSite::kWinesParser},
   };
   OpensEachThenAGoodClip(files);
 }
@@ -223,7 +212,7 @@ TEST(NotifyWindow, TheOneThatWasSubclassedIsRestored) {
 
   host.param.notifyWindow = other.Handle();
   host.Position();
-  host.grabber->Close();
+  host.Close();
   EXPECT_EQ(ProcedureOf(host.window), original);
   EXPECT_EQ(ProcedureOf(other), original);
   EXPECT_FALSE(HasProperty(host.window));
@@ -241,16 +230,14 @@ TEST(NotifyWindow, MayBeAbsentOrBeDestroyedFirst) {
   }
 }
 
+// Wine 8.0's file parser now and then never returns from a graph's Stop just after the end of the
+// stream. Its streaming thread, back from delivering the end of the stream, checks that the graph
+// still streams and then sleeps until it is woken; the Stop wakes it without taking the lock that
+// the thread sleeps under, so a wake between the check and the sleep is lost, and the Stop waits
+// for that thread for good. Later Wine versions take the lock before the wake. Each close here is
+// such a Stop, a step in Wine's parser that tools/test runs once more after a hang. Under load this
+// test hung in 3 of 1528 runs on the 32-bit build.
 TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
-#ifndef _WIN64
-  // Seen in traces of the hang: in the graph's Stop the parser wakes its stream thread and waits
-  // for it, but that thread, on its way back from the audio renderer's end of stream, begins to
-  // wait only after the wake, and for good; no thread in our code. The system's graphs alone do it
-  // too (two_bare_graphs.exe). About one run in 340 hangs here under load; not seen on the 64-bit
-  // system.
-  GTEST_SKIP() << "32-bit Wine's file parser hangs now and then in a Stop just after the end of "
-                  "the stream";
-#endif
   GrabberHost hosts[2];
   const TestWindow& shared = hosts[0].window;
   const LONG_PTR original = ProcedureOf(shared);
@@ -263,10 +250,11 @@ TEST(NotifyWindow, TwoGrabbersShareOneAndEitherMayCloseFirst) {
     const auto before = ends();
     return host.SetState(kMediaRunning) == S_OK && WaitUntil([&] { return ends() > before; });
   };
-  // A close that hangs in the system's parser ends the run at once, and is named.
+  // A close that hangs in Wine's parser ends the run at once, and is named.
   const auto close = [&](int which, int first) {
     const StepLimit limit("closing grabber " + std::to_string(which) + " in the round where " +
-                          std::to_string(first) + " plays first");
+                              std::to_string(first) + " plays first",
+                          kPatienceMs, HangSite::kWinesParser);
     hosts[which].grabber->Close();
   };
   for (const int first : {0, 1}) {

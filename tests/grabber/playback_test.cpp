@@ -259,7 +259,7 @@ TEST_F(Playback, ShowsTheVideoInsideTheHostsWindow) {
   ASSERT_EQ(host.Control(kMediaSetVideoRect), S_OK);
   EXPECT_TRUE(WaitUntil([&] { return shownAt(place).empty(); })) << shownAt(place);
 
-  host.grabber->Close();
+  host.Close();
   EXPECT_EQ(GetWindow(host.window.Handle(), GW_CHILD), nullptr);
 }
 
@@ -272,7 +272,7 @@ TEST_F(Playback, ASinkMayRemoveItselfAndNeedsNoRawCallback) {
   host.videoSource->AddSink(&videoOnce, 2);
   host.param.audioCallback = host.param.videoCallback = nullptr;
   EXPECT_TRUE(Run());
-  host.grabber->Close();
+  host.Close();
   EXPECT_EQ(audioOnce.Count(), 1u);
   EXPECT_EQ(videoOnce.Count(), 1u);
   EXPECT_EQ(host.rawAudio.Count() + host.rawVideo.Count(), 0u);
@@ -305,7 +305,7 @@ TEST_F(Playback, NothingIsCalledAfterCloseEvenIfSomeoneElseRunsTheGraph) {
   ASSERT_TRUE(Run());
   auto graphs = RunningGraphs();
   ASSERT_EQ(graphs.size(), 1u);
-  EXPECT_EQ(host.grabber->Close(), S_OK);
+  EXPECT_EQ(host.Close(), S_OK);
   host.ClearRecorders();
   EXPECT_TRUE(RunningGraphs().empty());
 

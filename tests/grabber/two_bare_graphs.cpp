@@ -137,7 +137,7 @@ class BareGraph {
   // As the grabber closes its graph.
   void Close() {
     {
-      const StepLimit limit(Step("Stop"));
+      const StepLimit limit(Step("Stop"), kPatienceMs, HangSite::kWinesParser);
       control_->Stop();
     }
     setAudioCallback_(nullptr);
@@ -215,11 +215,12 @@ void OpenOnly(const std::wstring& file) {
     if (FAILED(builder->AddSourceFilter(file.c_str(), L"Grabber Source", source.Put()))) return;
   }
   {
-    const StepLimit limit(Step("connecting the video grabber"));
+    const StepLimit limit(Step("connecting the video grabber"), kPatienceMs,
+                          HangSite::kWinesParser);
     const ComPtr<IPin> output = FirstFreePin(source.Get(), PINDIR_OUTPUT);
     if (output) builder->Connect(output.Get(), FirstFreePin(video.Get(), PINDIR_INPUT).Get());
   }
-  const StepLimit limit(Step("connecting the audio grabber"));
+  const StepLimit limit(Step("connecting the audio grabber"), kPatienceMs, HangSite::kWinesParser);
   ComPtr<IEnumFilters> filters;
   builder->EnumFilters(filters.Put());
   const ComPtr<IPin> input = FirstFreePin(audio.Get(), PINDIR_INPUT);

@@ -2,11 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame/base/module_file.h"
 #include "kzmedia/audio_packet.h"
 #include "platform/owned.h"
+#include "platform/wide_text.h"
 #include "tests/support/files.h"
 #include "tests/support/native_shell.h"
 #include "tests/support/waiting.h"
@@ -20,7 +22,10 @@ struct Outcome {
   std::string output;  // Standard output and standard error.
 };
 
-Outcome RunProgram(const std::wstring& program, const std::wstring& arguments) {
+// A run is a step of the test with a limit, named by the program and its words: a host that does
+// not end ends the test program, as a StepLimit does. `site` is kWinesParser for a run that plays
+// a file to its end, and so stops a graph of the system's parser just after the end of the stream.
+Outcome RunProgram(const std::wstring& program, const std::wstring& arguments, HangSite site) {
   SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
   const OwnedHandle log(CreateFileW(L"output", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     &inherited, CREATE_ALWAYS, 0, nullptr));
@@ -35,16 +40,20 @@ Outcome RunProgram(const std::wstring& program, const std::wstring& arguments) {
     return {};
   }
   const OwnedHandle process(started.hProcess), thread(started.hThread);
+  constexpr DWORD kRunLimitMs = 3 * kPatienceMs;
+  if (WaitForSingleObject(process.get(), kRunLimitMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.get(), 1);
+    const std::wstring name = std::filesystem::path(program).filename().wstring();
+    EndOnHang("running " + ToUtf8(name + L" " + arguments), kRunLimitMs, site);
+  }
   Outcome outcome;
-  WaitForSingleObject(process.get(), 3 * kPatienceMs);
   GetExitCodeProcess(process.get(), &outcome.code);
-  TerminateProcess(process.get(), 1);
   outcome.output = LoadText("output");
   return outcome;
 }
 
-Outcome RunHost(const std::wstring& arguments) {
-  return RunProgram(ProductPath(L"kzhost.exe"), arguments);
+Outcome RunHost(const std::wstring& arguments, HangSite site = HangSite::kUnknown) {
+  return RunProgram(ProductPath(L"kzhost.exe"), arguments, site);
 }
 
 // Such as "h264,160,120\n".
@@ -70,7 +79,7 @@ TEST_F(HostTest, ListsTheModule) {
 }
 
 TEST_F(HostTest, TheDefaultsSaveStreamsThatFfmpegPlays) {
-  const Outcome outcome = RunHost(L"片段.mp4 --log");
+  const Outcome outcome = RunHost(L"片段.mp4 --log", HangSite::kWinesParser);
   ASSERT_EQ(outcome.code, 0u) << outcome.output;
   EXPECT_THAT(outcome.output, HasSubstr("KzMedia: Closed media file.\n"));
   EXPECT_THAT(outcome.output, HasSubstr("-> out/片段-video.ivf\n"));
@@ -81,7 +90,8 @@ TEST_F(HostTest, TheDefaultsSaveStreamsThatFfmpegPlays) {
 
 TEST_F(HostTest, OptionsReachTheEncoders) {
   const Outcome outcome =
-      RunHost(L"片段.mp4 --video mpeg4 --audio g7221-8 --resize --start 1.5 --out a/b");
+      RunHost(L"片段.mp4 --video mpeg4 --audio g7221-8 --resize --start 1.5 --out a/b",
+              HangSite::kWinesParser);
   ASSERT_EQ(outcome.code, 0u) << outcome.output;
   EXPECT_EQ(Probe("a/b/片段-video.ivf", "codec_name,width,height"), "mpeg4,320,80\n");
 
@@ -102,16 +112,22 @@ TEST_F(HostTest, OptionsReachTheEncoders) {
 
 TEST_F(HostTest, AFailureGivesOneClearLine) {
   ASSERT_EQ(RunInShell("echo text >text.mp4 && mkdir -p taken/tone-audio.awb"), "");
-  const std::pair<std::wstring, std::string> cases[] = {
+  // The last two find the error once the file has played to its end.
+  const struct {
+    std::wstring arguments;
+    std::string line;
+    HangSite site = HangSite::kUnknown;
+  } cases[] = {
       {L"missing.mp4", "error: no such file: missing.mp4"},
       {L"text.mp4", "error: cannot play text.mp4"},
       {L"tone.wav --fps fast", "error: --fps takes a number"},
       {L"tone.wav --start 9", "error: --start is past the end"},
-      {L"tone.wav --out taken", "error: cannot write taken/tone-audio.awb"},
-      {L"片段.mp4 --start 2 --video wmv9", "error: the wmv9 encoder produced no packets"},
+      {L"tone.wav --out taken", "error: cannot write taken/tone-audio.awb", HangSite::kWinesParser},
+      {L"片段.mp4 --start 2 --video wmv9", "error: the wmv9 encoder produced no packets",
+       HangSite::kWinesParser},
   };
-  for (const auto& [arguments, line] : cases) {
-    const Outcome outcome = RunHost(arguments);
+  for (const auto& [arguments, line, site] : cases) {
+    const Outcome outcome = RunHost(arguments, site);
     EXPECT_EQ(outcome.code, 1u) << line;
     EXPECT_THAT(outcome.output, HasSubstr(line));
   }
@@ -119,8 +135,8 @@ TEST_F(HostTest, AFailureGivesOneClearLine) {
 
 TEST_F(HostTest, TheExampleReceivesPackets) {
   SetEnvironmentVariableW(L"PATH", ProductPath(L".").c_str());
-  const Outcome outcome =
-      RunProgram(YBASELIB::ModuleFolder(nullptr) + L"example_host.exe", L"tone.wav");
+  const Outcome outcome = RunProgram(YBASELIB::ModuleFolder(nullptr) + L"example_host.exe",
+                                     L"tone.wav", HangSite::kWinesParser);
   EXPECT_EQ(outcome.code, 0u);
   EXPECT_THAT(outcome.output, HasSubstr("a packet of 166 bytes"));
 }

@@ -1,7 +1,10 @@
 #include "tests/support/grabber_host.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -43,20 +46,42 @@ GrabberHost::GrabberHost(Recording recording)
   param.videoCallback = RecordRaw<&GrabberHost::rawVideo>;
 }
 
-HRESULT GrabberHost::Open(const std::wstring& file) {
-  const HRESULT result = grabber->Open(file.c_str(), &param);
+GrabberHost::~GrabberHost() { Release(); }
+
+HRESULT GrabberHost::Open(const std::wstring& file, HangSite site) {
+  const std::string name = ToUtf8(std::filesystem::path(file).filename().wstring());
+  std::string step = "opening " + name;
+  // The open closes the file before, whose stream may have ended.
+  if (Ended()) {
+    step += ", which closes " + file_ + " after its end";
+    site = HangSite::kWinesParser;
+  }
+  HRESULT result = E_FAIL;
+  {
+    const StepLimit limit(step, kPatienceMs, site);
+    result = grabber->Open(file.c_str(), &param);
+  }
+  file_ = name;
+  endsBeforeRun_ = EndsNotified();
   ClearRecorders();
   if (SUCCEEDED(result) && audioCodec != 0) SetAudioCodec(audioCodec);
   return result;
 }
 
+HRESULT GrabberHost::Close() {
+  return Stopping("closing", [&] { return grabber->Close(); });
+}
+
 HRESULT GrabberHost::SetState(MediaPlayState state) {
+  if (state == kMediaRunning) endsBeforeRun_ = EndsNotified();
   param.playState = state;
-  return Control(kMediaSetPlayState);
+  if (state != kMediaStopped) return Control(kMediaSetPlayState);
+  return Stopping("stopping", [&] { return Control(kMediaSetPlayState); });
 }
 
 HRESULT GrabberHost::Seek(double seconds) {
   param.position = seconds;
+  const StepLimit limit("seeking in " + file_);
   return Control(kMediaSetPosition);
 }
 
@@ -97,7 +122,24 @@ void GrabberHost::ClearRecorders() {
 }
 
 void GrabberHost::Release() {
-  videoSource.Reset();
-  audioSource.Reset();
-  grabber.Reset();
+  Stopping("releasing the grabber of", [&] {
+    videoSource.Reset();
+    audioSource.Reset();
+    grabber.Reset();
+    return S_OK;
+  });
+}
+
+bool GrabberHost::Ended() const { return !file_.empty() && EndsNotified() > endsBeforeRun_; }
+
+HRESULT GrabberHost::Stopping(const char* step, const std::function<HRESULT()>& stop) {
+  HRESULT result = E_FAIL;
+  {
+    const bool ended = Ended();
+    const StepLimit limit(std::string(step) + " " + file_ + (ended ? " after its end" : ""),
+                          kPatienceMs, ended ? HangSite::kWinesParser : HangSite::kUnknown);
+    result = stop();
+  }
+  endsBeforeRun_ = EndsNotified();
+  return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kzmedia/media_graber.h"
@@ -22,9 +23,14 @@ class GrabberHost {
   enum class Recording { kPacketsAndLog, kTotalsOnly };
 
   explicit GrabberHost(Recording recording = Recording::kPacketsAndLog);
+  GrabberHost(const GrabberHost&) = delete;
+  GrabberHost& operator=(const GrabberHost&) = delete;
+  ~GrabberHost();
 
-  // Clears the recorders once the last file is closed.
-  HRESULT Open(const std::wstring& file);
+  // Clears the recorders once the last file is closed. `site` is kWinesParser for a damaged file
+  // whose connect the parser may never finish.
+  HRESULT Open(const std::wstring& file, HangSite site = HangSite::kUnknown);
+  HRESULT Close();
   HRESULT Control(MediaGraberCommand command) { return grabber->Control(&param, command); }
   HRESULT SetState(MediaPlayState state);
   HRESULT Seek(double seconds);
@@ -61,4 +67,14 @@ class GrabberHost {
   ComPtr<IMediaGraber> grabber;
   ComPtr<IAudioEncSource> audioSource;
   ComPtr<IVideoEncSource> videoSource;
+
+ private:
+  // Whether the stream of the file open has ended since it last began to run or was stopped.
+  bool Ended() const;
+  // Calls `stop`, which stops the file's graph, with a limit named "STEP FILE", or "STEP FILE after
+  // its end" in Wine's parser.
+  HRESULT Stopping(const char* step, const std::function<HRESULT()>& stop);
+
+  std::string file_;          // The name of the last file opened, for the steps' names.
+  size_t endsBeforeRun_ = 0;  // EndsNotified() when the file last began to run.
 };

@@ -14,7 +14,17 @@ bool WaitUntil(const std::function<bool()>& done, DWORD limitMs) {
   return true;
 }
 
-StepLimit::StepLimit(std::string step, DWORD limitMs) : step_(std::move(step)), limitMs_(limitMs) {
+void EndOnHang(const std::string& step, DWORD limitMs, HangSite site) {
+  std::printf("%s: %s did not return in %lu s\n",
+              site == HangSite::kWinesParser ? "hang in Wine's parser" : "hang", step.c_str(),
+              static_cast<unsigned long>(limitMs / 1000));
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), 3);
+  ExitProcess(3);  // Not reached; it tells the compiler so.
+}
+
+StepLimit::StepLimit(std::string step, DWORD limitMs, HangSite site)
+    : step_(std::move(step)), limitMs_(limitMs), site_(site) {
   CreateTimerQueueTimer(&timer_, nullptr, Expired, this, limitMs_, 0, WT_EXECUTEONLYONCE);
 }
 
@@ -23,8 +33,5 @@ StepLimit::~StepLimit() { DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_
 
 VOID CALLBACK StepLimit::Expired(PVOID self, BOOLEAN) {
   const auto& limit = *static_cast<const StepLimit*>(self);
-  std::printf("hang: %s did not return in %lu s\n", limit.step_.c_str(),
-              static_cast<unsigned long>(limit.limitMs_ / 1000));
-  std::fflush(stdout);
-  TerminateProcess(GetCurrentProcess(), 3);
+  EndOnHang(limit.step_, limit.limitMs_, limit.site_);
 }

@@ -14,6 +14,7 @@
 #include "tests/support/grabber_host.h"
 #include "tests/support/test_picture.h"
 #include "tests/support/video_library.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -316,6 +317,7 @@ TEST_F(Playback, NothingIsCalledAfterCloseEvenIfSomeoneElseRunsTheGraph) {
     EXPECT_EQ(state, State_Stopped);
     control->Run();
     Linger(500);
+    const StepLimit limit("stopping the closed grabber's graph from outside");
     control->Stop();
   }
   for (const StreamRecorder* each : {&host.audio, &host.video, &host.rawAudio, &host.rawVideo}) {

@@ -2,13 +2,11 @@
 
 #include <gmock/gmock.h>
 
-#include <filesystem>
 #include <string>
 
 #include "frame/base/module_file.h"
 #include "kzmedia/audio_packet.h"
-#include "platform/owned.h"
-#include "platform/wide_text.h"
+#include "tests/support/child_program.h"
 #include "tests/support/files.h"
 #include "tests/support/native_shell.h"
 #include "tests/support/waiting.h"
@@ -17,42 +15,9 @@ namespace {
 
 using testing::HasSubstr;
 
-struct Outcome {
-  DWORD code = STILL_ACTIVE;
-  std::string output;  // Standard output and standard error.
-};
-
-// A run is a step of the test with a limit, named by the program and its words: a host that does
-// not end ends the test program, as a StepLimit does. `site` is kWinesParser for a run that plays
-// a file to its end, and so stops a graph of the system's parser just after the end of the stream.
-Outcome RunProgram(const std::wstring& program, const std::wstring& arguments, HangSite site) {
-  SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
-  const OwnedHandle log(CreateFileW(L"output", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    &inherited, CREATE_ALWAYS, 0, nullptr));
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = startup.hStdError = log.get();
-  std::wstring commandLine = L"host " + arguments;
-  PROCESS_INFORMATION started = {};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &started)) {
-    return {};
-  }
-  const OwnedHandle process(started.hProcess), thread(started.hThread);
-  constexpr DWORD kRunLimitMs = 3 * kPatienceMs;
-  if (WaitForSingleObject(process.get(), kRunLimitMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process.get(), 1);
-    const std::wstring name = std::filesystem::path(program).filename().wstring();
-    EndOnHang("running " + ToUtf8(name + L" " + arguments), kRunLimitMs, site);
-  }
-  Outcome outcome;
-  GetExitCodeProcess(process.get(), &outcome.code);
-  outcome.output = LoadText("output");
-  return outcome;
-}
-
-Outcome RunHost(const std::wstring& arguments, HangSite site = HangSite::kUnknown) {
+// `site` is kWinesParser for a run that plays a file to its end, and so stops a graph of the
+// system's parser just after the end of the stream.
+ChildOutcome RunHost(const std::wstring& arguments, HangSite site = HangSite::kUnknown) {
   return RunProgram(ProductPath(L"kzhost.exe"), arguments, site);
 }
 
@@ -71,7 +36,7 @@ class HostTest : public testing::Test {
 };
 
 TEST_F(HostTest, ListsTheModule) {
-  const Outcome outcome = RunHost(L"--list");
+  const ChildOutcome outcome = RunHost(L"--list");
   EXPECT_EQ(outcome.code, 0u);
   EXPECT_EQ(outcome.output,
             "version    0x01000001\n"
@@ -79,7 +44,7 @@ TEST_F(HostTest, ListsTheModule) {
 }
 
 TEST_F(HostTest, TheDefaultsSaveStreamsThatFfmpegPlays) {
-  const Outcome outcome = RunHost(L"片段.mp4 --log", HangSite::kWinesParser);
+  const ChildOutcome outcome = RunHost(L"片段.mp4 --log", HangSite::kWinesParser);
   ASSERT_EQ(outcome.code, 0u) << outcome.output;
   EXPECT_THAT(outcome.output, HasSubstr("KzMedia: Closed media file.\n"));
   EXPECT_THAT(outcome.output, HasSubstr("-> out/片段-video.ivf\n"));
@@ -89,7 +54,7 @@ TEST_F(HostTest, TheDefaultsSaveStreamsThatFfmpegPlays) {
 }
 
 TEST_F(HostTest, OptionsReachTheEncoders) {
-  const Outcome outcome =
+  const ChildOutcome outcome =
       RunHost(L"片段.mp4 --video mpeg4 --audio g7221-8 --resize --start 1.5 --out a/b",
               HangSite::kWinesParser);
   ASSERT_EQ(outcome.code, 0u) << outcome.output;
@@ -127,7 +92,7 @@ TEST_F(HostTest, AFailureGivesOneClearLine) {
        HangSite::kWinesParser},
   };
   for (const auto& [arguments, line, site] : cases) {
-    const Outcome outcome = RunHost(arguments, site);
+    const ChildOutcome outcome = RunHost(arguments, site);
     EXPECT_EQ(outcome.code, 1u) << line;
     EXPECT_THAT(outcome.output, HasSubstr(line));
   }
@@ -135,8 +100,8 @@ TEST_F(HostTest, AFailureGivesOneClearLine) {
 
 TEST_F(HostTest, TheExampleReceivesPackets) {
   SetEnvironmentVariableW(L"PATH", ProductPath(L".").c_str());
-  const Outcome outcome = RunProgram(YBASELIB::ModuleFolder(nullptr) + L"example_host.exe",
-                                     L"tone.wav", HangSite::kWinesParser);
+  const ChildOutcome outcome = RunProgram(YBASELIB::ModuleFolder(nullptr) + L"example_host.exe",
+                                          L"tone.wav", HangSite::kWinesParser);
   EXPECT_EQ(outcome.code, 0u);
   EXPECT_THAT(outcome.output, HasSubstr("a packet of 166 bytes"));
 }

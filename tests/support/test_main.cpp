@@ -8,8 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/wide_text.h"
 
 namespace {
+
+constexpr wchar_t kCountsVariable[] = L"KZ_TEST_COUNTS";
 
 // Names the place of a crash as an offset into its module, for addr2line.
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
@@ -26,19 +32,34 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// Where tools/test asks for the counts of the run, relative to the folder that the program starts
+// in. A program run by hand leaves none.
+std::optional<std::filesystem::path> CountsFile() {
+  const DWORD size = GetEnvironmentVariableW(kCountsVariable, nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring path(size, L'\0');
+  path.resize(GetEnvironmentVariableW(kCountsVariable, path.data(), size));
+  return std::filesystem::absolute(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   SetUnhandledExceptionFilter(ReportCrash);
   testing::InitGoogleMock(&argc, argv);
-  const std::filesystem::path counts = std::filesystem::absolute("counts");
+  const std::optional<std::filesystem::path> counts = CountsFile();
   const int result = RUN_ALL_TESTS();
 
   // tools/test takes a program that leaves no counts to have crashed.
   const testing::UnitTest& run = *testing::UnitTest::GetInstance();
-  std::ofstream(counts, std::ios::binary)
-      << run.successful_test_count() << ' ' << run.failed_test_count() << ' '
-      << run.skipped_test_count() << '\n';
+  if (counts) {
+    std::ofstream file(*counts, std::ios::binary);
+    file << run.successful_test_count() << ' ' << run.failed_test_count() << ' '
+         << run.skipped_test_count() << '\n';
+    if (!file.flush()) {
+      std::printf("the counts could not be written to %s\n", ToUtf8(counts->wstring()).c_str());
+    }
+  }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,10 +36,8 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
 // Where tools/test asks for the counts of the run, relative to the folder that the program starts
 // in. A program run by hand leaves none.
 std::optional<std::filesystem::path> CountsFile() {
-  const DWORD size = GetEnvironmentVariableW(kCountsVariable, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::wstring path(size, L'\0');
-  path.resize(GetEnvironmentVariableW(kCountsVariable, path.data(), size));
+  const wchar_t* const path = _wgetenv(kCountsVariable);
+  if (!path || !*path) return std::nullopt;
   return std::filesystem::absolute(path);
 }
 
